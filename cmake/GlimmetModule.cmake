@@ -1,0 +1,45 @@
+# Engine modules and the game are object libraries, so that every object file reaches the final
+# program: components register themselves from static initialisers next to their own code, and a
+# static archive would let the linker drop them.
+#
+# glimmet_add_module(NAME SOURCES ... [MODULES other ...] [LIBS external ...])
+#   defines the object library glimmet_NAME; MODULES names other glimmet modules it builds on.
+# glimmet_link_modules(TARGET module ...)
+#   links a program with the named modules and every module they build on; other names are
+#   linked as given.
+function(glimmet_add_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;MODULES;LIBS" ${ARGN})
+    add_library(glimmet_${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(glimmet_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(glimmet_${name} PRIVATE glimmet_warnings)
+    set(closure "")
+    foreach(dep IN LISTS ARG_MODULES)
+        if(NOT TARGET glimmet_${dep})
+            message(FATAL_ERROR "module ${name} builds on unknown module ${dep}")
+        endif()
+        get_property(dep_closure GLOBAL PROPERTY GLIMMET_MODULE_CLOSURE_${dep})
+        list(APPEND closure ${dep_closure} ${dep})
+        target_link_libraries(glimmet_${name} PUBLIC glimmet_${dep})
+    endforeach()
+    list(REMOVE_DUPLICATES closure)
+    set_property(GLOBAL PROPERTY GLIMMET_MODULE_CLOSURE_${name} "${closure}")
+    target_link_libraries(glimmet_${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+function(glimmet_link_modules target)
+    set(all "")
+    foreach(item IN LISTS ARGN)
+        string(REGEX REPLACE "^glimmet_" "" mod "${item}")
+        get_property(known GLOBAL PROPERTY GLIMMET_MODULE_CLOSURE_${mod} SET)
+        if(known)
+            get_property(closure GLOBAL PROPERTY GLIMMET_MODULE_CLOSURE_${mod})
+            list(APPEND all ${closure} ${mod})
+        else()
+            target_link_libraries(${target} PRIVATE ${item})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES all)
+    foreach(mod IN LISTS all)
+        target_link_libraries(${target} PRIVATE glimmet_${mod})
+    endforeach()
+endfunction()

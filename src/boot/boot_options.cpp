@@ -1,0 +1,95 @@
+#include "boot/boot_options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::filesystem::path defaultContentDir() {
+    if (const char* env = std::getenv("GLIMMET_CONTENT_DIR"); env && *env) return env;
+    return GLIMMET_DEFAULT_CONTENT_DIR;
+}
+
+std::string bootUsage() {
+    return "Usage: glimmet [options]\n"
+           "  --headless           no window or sound; fixed 1/30 s frames, as fast as possible\n"
+           "  --frames N           run N frames, then exit\n"
+           "  --screenshot FILE    write the last frame as PNG (with --frames), then exit\n"
+           "  --data-dir DIR       where progress is saved (default $XDG_DATA_HOME/glimmet)\n"
+           "  --content-dir DIR    game content folder (default: the source tree's content/)\n"
+           "  --seed N             seed of all randomness (default 1)\n"
+           "  --log-level L        info, warning, error or none (default info)\n"
+           "  --play-stage N       build stage N and go straight to play\n"
+           "  --autoplay           the autoplayer throws (with --play-stage)\n"
+           "  --help               this text\n";
+}
+
+bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error) {
+    out.contentDir = defaultContentDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--autoplay") {
+            out.autoplay = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.frames) || out.frames < 0) {
+                error = "--frames needs a whole number of frames, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.seed)) {
+                error = "--seed needs a whole number, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--play-stage") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.playStage) || out.playStage < 1) {
+                error = "--play-stage needs a stage number from 1, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = std::filesystem::path(v);
+        } else if (arg == "--content-dir") {
+            if (!value(v)) return false;
+            out.contentDir = std::filesystem::path(v);
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = std::string(v);
+        } else if (arg == "--log-level") {
+            if (!value(v)) return false;
+            if (!engine::parseLogLevel(v, out.logLevel)) {
+                error =
+                    "--log-level takes info, warning, error or none, not '" + std::string(v) + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    return true;
+}

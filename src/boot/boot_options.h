@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/core/log.h"
+
+// How the program was asked to run (the command line).
+struct BootOptions {
+    bool headless = false;  // no window, no sound device, fixed 1/30 s frames
+    int frames = -1;        // stop after this many frames (-1: run until quit)
+    std::optional<std::filesystem::path> dataDir;  // where saves go (default: XDG data dir)
+    std::filesystem::path contentDir;              // game content (resources, data, scenes)
+    uint64_t seed = 1;                             // the one seed of all of the game's randomness
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    std::string screenshot;  // write the last frame here as PNG, then exit
+    int playStage = -1;      // build this stage and go straight to play
+    bool autoplay = false;   // let the autoplayer throw
+    bool help = false;
+};
+
+// Parses the command line. False with an error text for unknown options or bad values.
+bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error);
+std::string bootUsage();
+// The content folder: GLIMMET_CONTENT_DIR if set, else the one this build was made from.
+std::filesystem::path defaultContentDir();

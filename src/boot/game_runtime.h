@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "boot/boot_options.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/storage/kv_store.h"
+
+// One run of the game: the engine with its modules for a windowed or headless run, the
+// content folders, the seed, and the main scene. main() and the test harness both use it, so
+// tests run the very same start-up as a player.
+class GameRuntime {
+  public:
+    // A headless run takes its input from `input` (a ScriptedInput when null).
+    explicit GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input = nullptr);
+    ~GameRuntime();
+
+    // Loads the main scene (content/scenes/main.json). False, with the error logged, when it
+    // cannot be loaded.
+    bool boot();
+    // Runs frames until the game quits or the --frames count is reached; the exit code.
+    int run();
+
+    engine::Engine& engine() { return *engine_; }
+    const BootOptions& options() const { return options_; }
+    bool headless() const { return headless_; }
+    // The scripted input source of a headless run without a given source, else null.
+    engine::ScriptedInput* scriptedInput() { return scripted_; }
+    // The persistent store in the data directory; null when it could not be opened.
+    engine::KeyValueStore* store() { return store_.get(); }
+
+  private:
+    BootOptions options_;
+    bool headless_ = true;
+    engine::ScriptedInput* scripted_ = nullptr;
+    std::unique_ptr<engine::KeyValueStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
+};

@@ -1,0 +1,88 @@
+#include "platform/core/application.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+struct Settings {
+    int targetFrameRate = -1;
+    bool screenNeverSleeps = false;
+    int qualityLevel = 0;
+    int memoryOverride = 0;
+    bool quit = false;
+};
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+int readMemoryMB() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long kb = 0;
+    while (in >> key) {
+        if (key == "MemTotal:") {
+            in >> kb;
+            return int(kb / 1024);
+        }
+        std::string rest;
+        std::getline(in, rest);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool Application::isDebugBuild() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+int Application::targetFrameRate() {
+    return settings().targetFrameRate;
+}
+void Application::setTargetFrameRate(int fps) {
+    settings().targetFrameRate = fps;
+}
+bool Application::screenNeverSleeps() {
+    return settings().screenNeverSleeps;
+}
+void Application::setScreenNeverSleeps(bool never) {
+    settings().screenNeverSleeps = never;
+}
+int Application::qualityLevel() {
+    return settings().qualityLevel;
+}
+void Application::setQualityLevel(int level) {
+    settings().qualityLevel = level;
+}
+
+int Application::systemMemoryMB() {
+    if (settings().memoryOverride > 0) return settings().memoryOverride;
+    static const int mb = readMemoryMB();
+    return mb;
+}
+
+void Application::overrideSystemMemoryMB(int mb) {
+    settings().memoryOverride = mb;
+}
+void Application::quit() {
+    settings().quit = true;
+}
+bool Application::quitRequested() {
+    return settings().quit;
+}
+void Application::clearQuit() {
+    settings().quit = false;
+}
+void Application::reset() {
+    settings() = Settings{};
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Device-wide settings and facts, as a phone engine exposes them.
+class Application {
+  public:
+    // True in builds without NDEBUG (the developer build).
+    static bool isDebugBuild();
+
+    static int targetFrameRate();
+    static void setTargetFrameRate(int fps);
+    // Keeps the screen from dimming or sleeping while the game runs.
+    static bool screenNeverSleeps();
+    static void setScreenNeverSleeps(bool never);
+    static int qualityLevel();
+    static void setQualityLevel(int level);
+    // Physical memory in megabytes (from /proc/meminfo); tests may pretend another size.
+    static int systemMemoryMB();
+    static void overrideSystemMemoryMB(int mb);
+
+    // Asks the main loop to stop after the current frame.
+    static void quit();
+    static bool quitRequested();
+    static void clearQuit();
+
+    // Resets every setting to its start value (a new engine does this).
+    static void reset();
+};
+
+}  // namespace engine

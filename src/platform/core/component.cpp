@@ -1,0 +1,30 @@
+#include "platform/core/component.h"
+
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!awoken_ || !owner_->activeInHierarchy() || destroyed_) return;
+    if (enabled && !enableCalled_) {
+        enableCalled_ = true;
+        onEnable();
+    } else if (!enabled && enableCalled_) {
+        enableCalled_ = false;
+        onDisable();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class FieldReader;
+struct Collision;
+class Collider;
+
+// Base of every behaviour attached to a game object. The engine calls the hooks below at the
+// points of the frame written down in engine.h; components never call them on each other.
+//
+// Lifecycle: awake (once, when the object is first active in the hierarchy), onEnable (each
+// time it becomes active and enabled), start (once, before its first update), update (each
+// frame), fixedUpdate (each physics step), onDisable, onDestroy (once, only after awake).
+class Component : public Object {
+  public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Reads the fields a template or scene file gives this component. The default reads none.
+    virtual void readFields(FieldReader&) {}
+
+  protected:
+    Component() = default;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    // A collider of this object (or of a body on this object) started touching another.
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    // A collider of this object entered a trigger, or a collider entered this trigger.
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    friend class ComponentHooks;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool started_ = false;
+    bool destroyed_ = false;  // scheduled for removal at the end of the frame
+    bool destroyNotified_ = false;
+    size_t sceneSlot_ = 0;  // index in the scene's component list
+};
+
+// Engine-side access to the protected hooks, for the systems that deliver them (physics,
+// application focus). Game code does not use this.
+class ComponentHooks {
+  public:
+    static void collisionEnter(Component& c, const Collision& collision) {
+        c.onCollisionEnter(collision);
+    }
+    static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
+    static void applicationPause(Component& c, bool paused) { c.onApplicationPause(paused); }
+    static void fixedUpdate(Component& c) { c.fixedUpdate(); }
+    static void update(Component& c) { c.update(); }
+    static void start(Component& c) { c.start(); }
+};
+
+}  // namespace engine

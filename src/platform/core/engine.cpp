@@ -1,0 +1,129 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/application.h"
+#include "platform/core/time.h"
+#include "platform/task/async.h"
+
+namespace engine {
+namespace {
+
+Engine* gEngine = nullptr;
+uint64_t gRunId = 0;
+
+double wallSeconds() {
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    assert(!gEngine && "only one Engine may exist at a time");
+    gEngine = this;
+    ++gRunId;
+    Time::state() = Time::State{};
+    Application::reset();
+    tasks_ = std::make_unique<TaskScheduler>();
+    scene_ = std::make_unique<Scene>();
+}
+
+Engine::~Engine() {
+    // The scene goes first: destroy hooks may still stop tasks or talk to modules.
+    scene_.reset();
+    tasks_.reset();
+    modules_.clear();
+    AsyncPublisher::discardAll();
+    gEngine = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(gEngine && "no Engine: create an engine::Engine first");
+    return *gEngine;
+}
+
+bool Engine::exists() {
+    return gEngine != nullptr;
+}
+uint64_t Engine::runId() {
+    return gRunId;
+}
+
+EngineModule& Engine::addModule(std::unique_ptr<EngineModule> module) {
+    modules_.push_back(std::move(module));
+    return *modules_.back();
+}
+
+float Engine::nextFrameTime() {
+    if (config_.headless) return config_.frameTime;
+    // Pace to the target frame rate, then measure what the frame really took.
+    const int fps = Application::targetFrameRate();
+    const double now0 = wallSeconds();
+    if (lastClock_ < 0) lastClock_ = now0 - config_.frameTime;
+    if (fps > 0) {
+        const double due = lastClock_ + 1.0 / fps;
+        if (now0 < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - now0));
+    }
+    const double now = wallSeconds();
+    const float dt = float(now - lastClock_);
+    lastClock_ = now;
+    return dt;
+}
+
+void Engine::frame() {
+    Time::State& clock = Time::state();
+    const float realDt = std::min(nextFrameTime(), config_.maxFrameTime);
+    const float dt = realDt * clock.timeScale;
+    ++clock.frameCount;
+    clock.unscaledDelta = realDt;
+    clock.unscaledTime += realDt;
+    clock.delta = dt;
+    clock.time += dt;
+
+    // 1. Physics on the fixed step.
+    accumulator_ += dt;
+    const double step = clock.fixedDelta;
+    while (step > 0 && accumulator_ + 1e-9 >= step) {
+        accumulator_ -= step;
+        clock.inFixedStep = true;
+        scene_->runFixedUpdate();
+        ++clock.stepCount;
+        for (auto& m : modules_) m->physicsStep(float(step));
+        clock.inFixedStep = false;
+        tasks_->resumePhysicsStep();
+    }
+    // 2. Input.
+    for (auto& m : modules_) m->beginFrame();
+    // 3. First run and per-frame hooks.
+    scene_->runStart();
+    scene_->runUpdate();
+    // 4. Asynchronous results, then frame, time and condition waits.
+    AsyncPublisher::publishReady(config_.headless);
+    tasks_->resumeFrame();
+    // 5.-7.
+    for (auto& m : modules_) m->advanceTweens(dt);
+    for (auto& m : modules_) m->advanceAnimation(dt);
+    for (auto& m : modules_) m->render();
+    // 8. End of frame.
+    tasks_->resumeEndOfFrame();
+    for (auto& m : modules_) m->endFrame();
+    // 9. Removal.
+    scene_->flushDestroyed();
+    tasks_->sweep();
+}
+
+void Engine::runFrames(int count) {
+    for (int i = 0; i < count && !Application::quitRequested(); ++i) frame();
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    scene_->broadcastApplicationPause(paused);
+}
+
+}  // namespace engine

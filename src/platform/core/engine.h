@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/task/task_scheduler.h"
+
+namespace engine {
+
+// A system the engine drives at fixed points of the frame (physics, input, tweens,
+// animation, rendering, audio). Each hook is optional.
+class EngineModule {
+  public:
+    virtual ~EngineModule() = default;
+    // One physics step of `step` seconds, then that step's contact and trigger notifications.
+    virtual void physicsStep(float /*step*/) {}
+    // Input sampling for this frame.
+    virtual void beginFrame() {}
+    virtual void advanceTweens(float /*dt*/) {}
+    virtual void advanceAnimation(float /*dt*/) {}
+    virtual void render() {}
+    // After end-of-frame tasks, before destroyed objects are removed.
+    virtual void endFrame() {}
+};
+
+struct EngineConfig {
+    // Headless: every frame lasts exactly frameTime seconds and nothing waits for the clock.
+    bool headless = true;
+    float frameTime = 1.0f / 30.0f;
+    // Catch-up bound: at most this much game time is simulated in one frame.
+    float maxFrameTime = 0.1f;
+};
+
+// The frame, in order (the only place it is implemented):
+//   1. Physics, zero or more times: while the accumulated game time holds a fixed step
+//      (Time::fixedDeltaTime(), 0.02 s): fixed-step hooks; one physics step with its contact
+//      and trigger notifications (modules' physicsStep); tasks waiting for the physics step.
+//   2. Input is sampled (modules' beginFrame).
+//   3. First-run hooks of new components, then every active component's per-frame hook.
+//   4. Finished asynchronous operations are published; tasks waiting for the next frame, for
+//      game seconds that have passed, for a condition or an operation resume.
+//   5. Tweens advance; their completion callbacks run here.
+//   6. Animation state machines advance: state changes, events, state-exit hooks.
+//   7. Rendering: cameras, image effects, the UI on top.
+//   8. Tasks waiting for the end of the frame resume.
+//   9. Destroyed objects are removed; handles to them read as absent from now on.
+// Inputs: the frame time (fixed when headless, measured otherwise) and the time scale.
+// State: the physics accumulator. Outputs: the clocks of Time, hooks and task resumes.
+class Engine {
+  public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine. Asserts that one exists.
+    static Engine& current();
+    static bool exists();
+    // Grows by one with every engine created: one "run" of the game per engine.
+    static uint64_t runId();
+
+    const EngineConfig& config() const { return config_; }
+    Scene& scene() { return *scene_; }
+    TaskScheduler& tasks() { return *tasks_; }
+
+    // Modules run in the order they were added. The engine owns them.
+    EngineModule& addModule(std::unique_ptr<EngineModule> module);
+    template <class M>
+    M* module() const {
+        for (const auto& m : modules_)
+            if (M* found = dynamic_cast<M*>(m.get())) return found;
+        return nullptr;
+    }
+
+    // Runs one frame. In a windowed run the frame time is the real time since the last frame.
+    void frame();
+    void runFrames(int count);
+    // Reports the application going to the background (true) or coming back (false) to every
+    // active component.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+
+  private:
+    float nextFrameTime();
+
+    EngineConfig config_;
+    std::unique_ptr<TaskScheduler> tasks_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    double accumulator_ = 0;
+    double lastClock_ = -1;
+    bool paused_ = false;
+};
+
+}  // namespace engine

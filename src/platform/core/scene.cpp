@@ -1,0 +1,227 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Shutdown runs the disable and destroy hooks of everything still alive.
+    while (!roots_.empty()) destroyImmediate(*roots_.back());
+    flushDestroyed();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& go = *objects_.back();
+    go.sceneSlot_ = objects_.size() - 1;
+    go.parent_ = parent;
+    if (parent) {
+        go.constructing_ = parent->constructing_;
+        parent->children_.push_back(&go);
+        go.activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(&go);
+        go.activeInHierarchy_ = true;
+    }
+    return go;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* r : roots_)
+        if (r->name() == rootName)
+            return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+    return nullptr;
+}
+
+void Scene::setRoot(GameObject& object, bool isRoot) {
+    if (isRoot) {
+        roots_.push_back(&object);
+    } else {
+        const auto it = std::find(roots_.begin(), roots_.end(), &object);
+        if (it != roots_.end()) roots_.erase(it);
+    }
+}
+
+void Scene::registerComponent(Component& c) {
+    c.sceneSlot_ = components_.size();
+    components_.push_back(&c);
+    pendingStart_.emplace_back(&c);
+}
+
+void Scene::destroy(GameObject& object) {
+    if (object.destroyPending_) return;
+    scheduleDestroy(object);
+    destroyQueue_.emplace_back(&object);
+}
+
+void Scene::scheduleDestroy(GameObject& object) {
+    object.destroyPending_ = true;
+    for (GameObject* c : object.children_) scheduleDestroy(*c);
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    componentDestroyQueue_.emplace_back(&component);
+}
+
+void Scene::destroyImmediate(GameObject& object) {
+    scheduleDestroy(object);
+    removeNow(object);
+}
+
+void Scene::removeNow(GameObject& object) {
+    // Collect the subtree first: hooks below may change the hierarchy.
+    std::vector<Ref<GameObject>> subtree;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        subtree.emplace_back(go);
+        for (auto it = go->children_.rbegin(); it != go->children_.rend(); ++it)
+            stack.push_back(*it);
+    }
+    for (const Ref<GameObject>& ref : subtree)
+        if (GameObject* go = ref.get()) go->runDisableHooks();
+    for (const Ref<GameObject>& ref : subtree) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (const auto& c : go->components_) {
+            c->destroyed_ = true;
+            if (c->awoken_ && !c->destroyNotified_) {
+                c->destroyNotified_ = true;
+                c->onDestroy();
+            }
+        }
+    }
+
+    if (!resolveObject(object.id())) return;
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
+        object.parent_ = nullptr;
+    } else {
+        setRoot(object, false);
+    }
+    for (const Ref<GameObject>& ref : subtree) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (const auto& c : go->components_) components_[c->sceneSlot_] = nullptr;
+        go->children_.clear();
+        // Deleting the object releases its handle: references read absent from here on.
+        objects_[go->sceneSlot_].reset();
+        objectsRemoved_ = true;
+    }
+}
+
+void Scene::removeComponentNow(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+    if (c.awoken_ && !c.destroyNotified_) {
+        c.destroyNotified_ = true;
+        c.onDestroy();
+    }
+    components_[c.sceneSlot_] = nullptr;
+    auto& list = c.owner_->components_;
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::flushDestroyed() {
+    // Hooks may destroy more; keep going until nothing is queued (bounded to catch loops).
+    for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty());
+         ++round) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (const Ref<Component>& ref : components)
+            if (Component* c = ref.get()) removeComponentNow(*c);
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const Ref<GameObject>& ref : objects)
+            if (GameObject* go = ref.get()) removeNow(*go);
+    }
+    if (objectsRemoved_) {
+        std::erase_if(objects_, [](const auto& p) { return !p; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        objectsRemoved_ = false;
+    }
+    if (std::erase(components_, nullptr) > 0)
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
+}
+
+void Scene::runStart() {
+    // Components added by a start hook are started in the same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].get();
+        if (!c || c->started_) {
+            pendingStart_[i] = nullptr;
+            continue;
+        }
+        if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        pendingStart_[i] = nullptr;
+        c->start();
+    }
+    std::erase(pendingStart_, Ref<Component>());
+}
+
+void Scene::runUpdate() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+}
+
+void Scene::runFixedUpdate() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+}
+
+void Scene::broadcastApplicationPause(bool paused) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+    }
+}
+
+void Scene::beginConstruction(GameObject& root) {
+    root.constructing_ = true;
+}
+
+void Scene::endConstruction(GameObject& root) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        go->constructing_ = false;
+        for (GameObject* c : go->children_) stack.push_back(c);
+    }
+    // Awake and enable in hierarchy order, parents first, for the active part of the tree.
+    std::vector<Ref<GameObject>> order;
+    stack.push_back(&root);
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        order.emplace_back(go);
+        for (auto it = go->children_.rbegin(); it != go->children_.rend(); ++it)
+            stack.push_back(*it);
+    }
+    for (const Ref<GameObject>& ref : order)
+        if (GameObject* go = ref.get(); go && go->activeInHierarchy_) go->runEnableHooks();
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+
+namespace engine {
+
+// Owns every game object. Creation is immediate; destruction is deferred to the end of the
+// frame (flushDestroyed), so handles and pointers stay valid for the rest of the frame.
+// The engine drives the per-frame passes below in the order written down in engine.h.
+class Scene {
+  public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new active object under parent (null: a root), at the parent's origin.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+
+    // Schedules the object, its descendants and their components for removal at the end of
+    // the frame. Repeated calls are harmless.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Removes at once, running the disable and destroy hooks. For the engine's own use
+    // (failed template builds, shutdown); game code uses destroy().
+    void destroyImmediate(GameObject& object);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // The object at a "/"-separated path from a root name ("Root/Child"), or null.
+    GameObject* find(std::string_view path) const;
+
+    // Components of type T in creation order; without includeInactive only those whose
+    // object is active in the hierarchy.
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+
+    size_t objectCount() const { return objects_.size(); }
+
+    // Frame passes, called by the engine.
+    void runStart();
+    void runUpdate();
+    void runFixedUpdate();
+    void broadcastApplicationPause(bool paused);
+    void flushDestroyed();
+
+    // Template building: objects created between begin and end get no hooks until end, which
+    // then awakes and enables the finished tree (if it is active in the hierarchy).
+    void beginConstruction(GameObject& root);
+    void endConstruction(GameObject& root);
+
+  private:
+    friend class GameObject;
+
+    void registerComponent(Component& c);
+    void scheduleDestroy(GameObject& object);
+    void removeNow(GameObject& object);
+    void removeComponentNow(Component& c);
+    void setRoot(GameObject& object, bool isRoot);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // creation order; null once removed
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    bool objectsRemoved_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "platform/core/time.h"
+
+namespace engine {
+
+Time::State& Time::state() {
+    static State s;
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// Placement of a game object relative to its parent. Every object has exactly one.
+// Euler angles are in degrees and applied z first, then x, then y (x is pitch, y is heading);
+// angles read back lie in [0, 360).
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    glm::vec3 localEulerAngles() const;
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& q);
+    void setLocalEulerAngles(const glm::vec3& degrees);
+    void setLocalScale(const glm::vec3& s);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 eulerAngles() const;
+    // Product of the scales up the hierarchy (exact without rotated non-uniform parents).
+    glm::vec3 lossyScale() const;
+    void setPosition(const glm::vec3& p);
+    void setRotation(const glm::quat& q);
+    void setEulerAngles(const glm::vec3& degrees);
+    void setPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 transformDirection(const glm::vec3& local) const;
+
+    glm::vec3 forward() const;  // +z of this object in world space
+    glm::vec3 right() const;    // +x
+    glm::vec3 up() const;       // +y
+    // Turns +z towards the target point, keeping +y as close to world up as possible.
+    void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+
+    // Grows by one on every change of the local placement; lets systems notice moves cheaply.
+    uint32_t version() const { return version_; }
+
+  private:
+    GameObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    uint32_t version_ = 0;
+};
+
+// Euler conversion in the engine's convention (z, then x, then y; degrees).
+glm::quat quatFromEuler(const glm::vec3& degrees);
+glm::vec3 eulerFromQuat(const glm::quat& q);
+
+// Two vectors count as equal when the squared length of their difference is below 1e-10.
+inline bool approxEqual(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/resources/component_registry.h"
+#include "platform/resources/resources.h"
+
+namespace engine {
+
+// What a build of one file shares between its field readers: where references point, the
+// references still to resolve once the whole tree exists, and the first error.
+struct BuildContext {
+    std::string file;
+    // Finds the object a reference path names within the file being built.
+    std::function<GameObject*(std::string_view path)> resolve;
+    struct Deferred {
+        std::string jsonPath;
+        std::function<std::string()> resolve;  // returns an error text, empty on success
+    };
+    std::vector<Deferred> deferred;
+    std::string error;  // "<json path>: <problem>" of the first failure
+};
+
+// Reads a component's fields from its JSON object. Keys that are absent keep the field's
+// value; a key of the wrong type fails the build with the key's JSON path. Supported field
+// types: bool, integers, enums (as numbers), float, double, std::string, glm vectors
+// ([x, y, z]), glm::quat (Euler degrees [x, y, z]), std::vector and std::array of those,
+// Ref<GameObject> and Ref<Component type> ({"ref": "Child/Path"}, "" is the file's root;
+// the component is the first of that type on the object), std::shared_ptr<const R> for a
+// loaded resource ("Path/Of/Resource"), and structs with a readFields(FieldReader&) member.
+class FieldReader {
+  public:
+    FieldReader(const nlohmann::json& object, std::string jsonPath, BuildContext& context)
+        : object_(object), path_(std::move(jsonPath)), context_(context) {}
+
+    template <class T>
+    void operator()(std::string_view key, T& field) {
+        const nlohmann::json* v = take(key);
+        if (!v || failed()) return;
+        read(*v, field, path_ + "/" + std::string(key));
+    }
+
+    bool has(std::string_view key) const { return object_.contains(key); }
+    // The raw value (marked as used), or null when absent.
+    const nlohmann::json* take(std::string_view key);
+    void fail(const std::string& jsonPath, const std::string& problem);
+    bool failed() const { return !context_.error.empty(); }
+    // Keys of the object that no read asked for (besides the ones the builder reads itself).
+    std::vector<std::string> unusedKeys(
+        const std::set<std::string, std::less<>>& builderKeys) const;
+    BuildContext& context() { return context_; }
+
+  private:
+    template <class T>
+    struct IsVector : std::false_type {};
+    template <class T, class A>
+    struct IsVector<std::vector<T, A>> : std::true_type {};
+    template <class T>
+    struct IsArray : std::false_type {};
+    template <class T, size_t N>
+    struct IsArray<std::array<T, N>> : std::true_type {};
+    template <class T>
+    struct IsRef : std::false_type {};
+    template <class T>
+    struct IsRef<Ref<T>> : std::true_type {};
+    template <class T>
+    struct IsResource : std::false_type {};
+    template <class T>
+    struct IsResource<std::shared_ptr<const T>> : std::true_type {};
+
+    template <class T>
+    void read(const nlohmann::json& v, T& out, const std::string& at) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!v.is_boolean()) return fail(at, "expected true or false");
+            out = v.get<bool>();
+        } else if constexpr (std::is_enum_v<T>) {
+            if (!v.is_number_integer()) return fail(at, "expected an integer");
+            out = T(v.get<int64_t>());
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!v.is_number_integer()) return fail(at, "expected an integer");
+            out = T(v.get<int64_t>());
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!v.is_number()) return fail(at, "expected a number");
+            out = T(v.get<double>());
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!v.is_string()) return fail(at, "expected a string");
+            out = v.get<std::string>();
+        } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
+                             std::is_same_v<T, glm::vec4>) {
+            constexpr int n = T::length();
+            if (!v.is_array() || int(v.size()) != n)
+                return fail(at, "expected an array of " + std::to_string(n) + " numbers");
+            for (int i = 0; i < n; ++i) {
+                if (!v[size_t(i)].is_number()) return fail(at, "expected numbers");
+                out[i] = v[size_t(i)].template get<float>();
+            }
+        } else if constexpr (std::is_same_v<T, glm::quat>) {
+            glm::vec3 euler{0};
+            read(v, euler, at);
+            if (!failed()) out = quatFromEuler(euler);
+        } else if constexpr (IsVector<T>::value) {
+            if (!v.is_array()) return fail(at, "expected an array");
+            out.clear();
+            out.resize(v.size());
+            for (size_t i = 0; i < v.size() && !failed(); ++i)
+                read(v[i], out[i], at + "/" + std::to_string(i));
+        } else if constexpr (IsArray<T>::value) {
+            if (!v.is_array() || v.size() != out.size())
+                return fail(at, "expected an array of " + std::to_string(out.size()));
+            for (size_t i = 0; i < v.size() && !failed(); ++i)
+                read(v[i], out[i], at + "/" + std::to_string(i));
+        } else if constexpr (IsRef<T>::value) {
+            readRef(v, out, at);
+        } else if constexpr (IsResource<T>::value) {
+            using R = typename T::element_type;
+            if (v.is_null()) {
+                out = nullptr;
+                return;
+            }
+            if (!v.is_string()) return fail(at, "expected a resource path");
+            const std::string path = v.get<std::string>();
+            out = Resources::load<std::remove_const_t<R>>(path);
+            if (!out) fail(at, "resource '" + path + "' not found or unreadable");
+        } else {
+            static_assert(
+                requires(T & t, FieldReader & r) { t.readFields(r); },
+                "FieldReader cannot read this field type");
+            if (!v.is_object()) return fail(at, "expected an object");
+            FieldReader nested(v, at, context_);
+            out.readFields(nested);
+        }
+    }
+
+    template <class T>
+    void readRef(const nlohmann::json& v, Ref<T>& out, const std::string& at) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
+            return fail(at, "expected {\"ref\": \"path\"}");
+        const std::string target = v["ref"].get<std::string>();
+        Ref<T>* field = &out;
+        BuildContext* ctx = &context_;
+        context_.deferred.push_back({at, [field, target, ctx]() -> std::string {
+                                         GameObject* go = ctx->resolve(target);
+                                         if (!go) return "no object at '" + target + "'";
+                                         if constexpr (std::is_same_v<T, GameObject>) {
+                                             *field = go;
+                                         } else {
+                                             T* c = go->getComponent<T>();
+                                             if (!c)
+                                                 return "object '" + target + "' has no " +
+                                                        ComponentRegistry::nameOf(typeid(T));
+                                             *field = c;
+                                         }
+                                         return {};
+                                     }});
+    }
+
+    const nlohmann::json& object_;
+    std::string path_;
+    BuildContext& context_;
+    std::set<std::string, std::less<>> taken_;
+};
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "platform/resources/resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+struct Loader {
+    std::vector<std::string> extensions;
+    std::function<std::shared_ptr<const void>(const std::string&, const std::string&, std::string&)>
+        decode;
+};
+
+struct Registry {
+    std::filesystem::path root = "content/resources";
+    std::unordered_map<std::type_index, Loader> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// Built-in: text files.
+const bool kTextLoader = [] {
+    Resources::registerLoader<TextAsset>(
+        {".txt", ".json"}, [](const std::string&, const std::string& bytes, std::string&) {
+            return std::make_shared<TextAsset>(TextAsset{bytes});
+        });
+    return true;
+}();
+
+}  // namespace
+
+bool readFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file.string();
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read " + file.string();
+        return false;
+    }
+    out = std::move(ss).str();
+    return true;
+}
+
+void Resources::setRoot(std::filesystem::path root) {
+    registry().root = std::move(root);
+    registry().cache.clear();
+}
+
+const std::filesystem::path& Resources::root() {
+    return registry().root;
+}
+
+void Resources::clearCache() {
+    registry().cache.clear();
+}
+
+bool Resources::isSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == ".." || part.empty()) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return path.find('\0') == std::string_view::npos;
+}
+
+void Resources::registerErased(std::type_index type, std::vector<std::string> extensions,
+                               ErasedDecoder decode) {
+    registry().loaders[type] = Loader{std::move(extensions), std::move(decode)};
+}
+
+std::filesystem::path Resources::findFile(std::type_index type, std::string_view path) {
+    const Registry& r = registry();
+    const auto it = r.loaders.find(type);
+    if (it == r.loaders.end() || !isSafePath(path)) return {};
+    for (const std::string& ext : it->second.extensions) {
+        std::filesystem::path file = r.root / (std::string(path) + ext);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
+std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path) {
+    PendingRead read;
+    read.type = type;
+    read.path = std::string(path);
+    read.file = findFile(type, path);
+    readPending(read);
+    return finishPending(read);
+}
+
+void Resources::readPending(PendingRead& read) {
+    if (read.file.empty()) return;
+    read.ok = readFile(read.file, read.bytes, read.error);
+}
+
+std::shared_ptr<const void> Resources::finishPending(PendingRead& read) {
+    Registry& r = registry();
+    const auto key = std::make_pair(read.type, read.path);
+    if (const auto hit = r.cache.find(key); hit != r.cache.end()) return hit->second;
+    if (read.file.empty()) return nullptr;
+    if (!read.ok) {
+        logError("resource '" + read.path + "': " + read.error);
+        return nullptr;
+    }
+    std::string error;
+    auto resource = r.loaders.at(read.type).decode(read.path, read.bytes, error);
+    if (!resource) {
+        logError("resource '" + read.path + "' (" + read.file.string() + "): " + error);
+        return nullptr;
+    }
+    r.cache.emplace(key, resource);
+    return resource;
+}
+
+}  // namespace engine

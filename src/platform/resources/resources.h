@@ -1,0 +1,100 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/task/async.h"
+
+namespace engine {
+
+// Loads resources by path relative to the resource root (content/resources), without the
+// file extension: "Prefabs/Player/Balls/Ball", "Audio/Throw". Each resource type registers one
+// loader with the extensions it reads. Loaded resources are shared and cached for the run.
+// A path that is absolute or climbs out of the root ("..") never loads.
+class Resources {
+  public:
+    // Turns a file's bytes into a resource; on failure returns null and fills error.
+    template <class T>
+    using Decoder = std::function<std::shared_ptr<T>(const std::string& path,
+                                                     const std::string& bytes, std::string& error)>;
+
+    static void setRoot(std::filesystem::path root);
+    static const std::filesystem::path& root();
+
+    template <class T>
+    static void registerLoader(std::vector<std::string> extensions, Decoder<T> decode) {
+        registerErased(typeid(T), std::move(extensions),
+                       [decode = std::move(decode)](const std::string& path,
+                                                    const std::string& bytes, std::string& error) {
+                           return std::static_pointer_cast<const void>(decode(path, bytes, error));
+                       });
+    }
+
+    // Null when the resource does not exist or cannot be decoded (the decoder's error is
+    // logged with the file name; a missing file is not an error here: callers decide).
+    template <class T>
+    static std::shared_ptr<const T> load(std::string_view path) {
+        return std::static_pointer_cast<const T>(loadErased(typeid(T), path));
+    }
+
+    // The same, with the file read on a background thread; the result is visible in a later
+    // frame (decoding runs on the main thread when it is published).
+    template <class T>
+    static AsyncOp<std::shared_ptr<const T>> loadAsync(std::string_view path) {
+        auto read = std::make_shared<PendingRead>();
+        read->type = typeid(T);
+        read->path = std::string(path);
+        read->file = findFile(typeid(T), path);
+        return runAsync<std::shared_ptr<const T>>(
+            [read] {
+                readPending(*read);
+                return std::shared_ptr<const T>();
+            },
+            [read](std::shared_ptr<const T>& out) {
+                out = std::static_pointer_cast<const T>(finishPending(*read));
+            });
+    }
+
+    // Whether a file exists for this type and path (no loading).
+    template <class T>
+    static bool exists(std::string_view path) {
+        return !findFile(typeid(T), path).empty();
+    }
+
+    static void clearCache();
+    // True when the path is a plain relative resource path (no "..", not absolute).
+    static bool isSafePath(std::string_view path);
+
+  private:
+    using ErasedDecoder = std::function<std::shared_ptr<const void>(
+        const std::string&, const std::string&, std::string&)>;
+    static void registerErased(std::type_index type, std::vector<std::string> extensions,
+                               ErasedDecoder decode);
+    static std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
+    struct PendingRead {
+        std::type_index type = typeid(void);
+        std::string path;
+        std::filesystem::path file;
+        std::string bytes;
+        std::string error;
+        bool ok = false;
+    };
+    static void readPending(PendingRead& read);  // background thread: file work only
+    static std::shared_ptr<const void> finishPending(PendingRead& read);  // main thread
+    static std::filesystem::path findFile(std::type_index type, std::string_view path);
+};
+
+// A text file loaded as a resource (.txt, .json).
+struct TextAsset {
+    std::string text;
+};
+
+// Reads a whole file; false (and an error text) when it cannot be read.
+bool readFile(const std::filesystem::path& file, std::string& out, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+#include "platform/resources/template.h"
+
+#include <set>
+
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/resources/field_reader.h"
+#include "platform/resources/resources.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Keys the builder reads itself; anything else on an object is a mistake in the file.
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name",     "tag",   "layer",      "active",   "position",
+    "rotation", "scale", "components", "children", "template"};
+const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled"};
+constexpr int kMaxNesting = 16;
+
+const bool kTemplateLoader = [] {
+    Resources::registerLoader<Template>(
+        {".json"}, [](const std::string& path, const std::string& bytes, std::string& error) {
+            auto t = std::make_shared<Template>();
+            t->path = path;
+            t->root = json::parse(bytes, nullptr, false);
+            if (t->root.is_discarded()) {
+                error = "not valid JSON";
+                return std::shared_ptr<Template>();
+            }
+            if (!t->root.is_object()) {
+                error = "a template must be a JSON object";
+                return std::shared_ptr<Template>();
+            }
+            return t;
+        });
+    return true;
+}();
+
+class Builder {
+  public:
+    explicit Builder(Scene& scene) : scene_(scene) {}
+
+    // Builds one file's tree; refs inside it are resolved before returning.
+    GameObject* buildFile(const Template& t, GameObject* parent, int depth, BuildContext& outer,
+                          const std::string& at) {
+        if (depth > kMaxNesting) {
+            fail(outer, at, "templates nested more than " + std::to_string(kMaxNesting) + " deep");
+            return nullptr;
+        }
+        BuildContext ctx;
+        ctx.file = t.path;
+        GameObject* root = nullptr;
+        ctx.resolve = [&root](std::string_view path) -> GameObject* {
+            return root ? root->find(path) : nullptr;
+        };
+        root = buildObject(t.root, parent, ctx, "", depth);
+        if (ctx.error.empty()) resolveDeferred(ctx);
+        // A nested file's failure is reported against that file, once.
+        if (!ctx.error.empty() && outer.error.empty())
+            outer.error = depth == 0 ? ctx.error : "in '" + t.path + "' " + ctx.error;
+        return root;
+    }
+
+    GameObject* buildObject(const json& def, GameObject* parent, BuildContext& ctx,
+                            const std::string& at, int depth) {
+        if (!def.is_object()) {
+            fail(ctx, at, "expected an object");
+            return nullptr;
+        }
+        for (auto it = def.begin(); it != def.end(); ++it)
+            if (!kObjectKeys.count(it.key())) {
+                fail(ctx, at + "/" + it.key(), "unknown key");
+                return nullptr;
+            }
+
+        GameObject* go = nullptr;
+        if (const auto nested = def.find("template"); nested != def.end()) {
+            if (!nested->is_string()) {
+                fail(ctx, at + "/template", "expected a resource path");
+                return nullptr;
+            }
+            const auto t = Resources::load<Template>(nested->get<std::string>());
+            if (!t) {
+                fail(ctx, at + "/template",
+                     "template '" + nested->get<std::string>() + "' not found or unreadable");
+                return nullptr;
+            }
+            go = buildFile(*t, parent, depth + 1, ctx, at + "/template");
+            if (!go || !ctx.error.empty()) return go;
+        } else {
+            go = &scene_.createObject("GameObject", parent);
+            if (!parent) scene_.beginConstruction(*go);
+        }
+        if (!parent) rootOfBuild_ = go;
+
+        readObjectFields(def, *go, ctx, at);
+        if (!ctx.error.empty()) return go;
+
+        if (const auto comps = def.find("components"); comps != def.end()) {
+            if (!comps->is_array()) {
+                fail(ctx, at + "/components", "expected an array");
+                return go;
+            }
+            for (size_t i = 0; i < comps->size() && ctx.error.empty(); ++i)
+                addComponent((*comps)[i], *go, ctx, at + "/components/" + std::to_string(i));
+        }
+        if (const auto kids = def.find("children"); kids != def.end() && ctx.error.empty()) {
+            if (!kids->is_array()) {
+                fail(ctx, at + "/children", "expected an array");
+                return go;
+            }
+            for (size_t i = 0; i < kids->size() && ctx.error.empty(); ++i)
+                buildObject((*kids)[i], go, ctx, at + "/children/" + std::to_string(i), depth);
+        }
+        return go;
+    }
+
+    // The root object created by the last top-level build (also a failed one), once.
+    GameObject* takeRoot() { return std::exchange(rootOfBuild_, nullptr); }
+
+  private:
+    static void fail(BuildContext& ctx, const std::string& at, const std::string& problem) {
+        if (ctx.error.empty()) ctx.error = (at.empty() ? "/" : at) + ": " + problem;
+    }
+
+    void readObjectFields(const json& def, GameObject& go, BuildContext& ctx,
+                          const std::string& at) {
+        FieldReader r(def, at, ctx);
+        std::string name = go.name(), tag = go.tag();
+        r("name", name);
+        r("tag", tag);
+        if (const json* layer = r.take("layer")) {
+            int index = -1;
+            if (layer->is_string()) index = Layers::nameToLayer(layer->get<std::string>());
+            if (layer->is_number_integer()) index = layer->get<int>();
+            if (index < 0 || index >= Layers::count)
+                return fail(ctx, at + "/layer", "unknown layer " + layer->dump());
+            go.setLayer(index);
+        }
+        glm::vec3 position = go.transform().localPosition();
+        glm::quat rotation = go.transform().localRotation();
+        glm::vec3 scale = go.transform().localScale();
+        r("position", position);
+        r("rotation", rotation);
+        if (const json* s = r.take("scale")) {
+            if (s->is_number())
+                scale = glm::vec3(s->get<float>());
+            else
+                FieldReader(json::object({{"scale", *s}}), at, ctx)("scale", scale);
+        }
+        bool active = go.activeSelf();
+        r("active", active);
+        if (!ctx.error.empty()) return;
+        go.setName(name);
+        go.setTag(tag);
+        go.transform().setLocalPosition(position);
+        go.transform().setLocalRotation(rotation);
+        go.transform().setLocalScale(scale);
+        go.setActive(active);
+    }
+
+    void addComponent(const json& def, GameObject& go, BuildContext& ctx, const std::string& at) {
+        if (!def.is_object() || !def.contains("type") || !def["type"].is_string())
+            return fail(ctx, at, "a component needs a \"type\" name");
+        const std::string type = def["type"].get<std::string>();
+        const auto factory = ComponentRegistry::find(type);
+        if (!factory) return fail(ctx, at + "/type", "unknown component type '" + type + "'");
+        std::unique_ptr<Component> c = factory();
+        FieldReader r(def, at, ctx);
+        bool enabled = true;
+        r("enabled", enabled);
+        c->readFields(r);
+        if (!ctx.error.empty()) return;
+        for (const std::string& key : r.unusedKeys(kComponentKeys))
+            return fail(ctx, at + "/" + key, "unknown field of " + type);
+        c->setEnabled(enabled);
+        go.attach(std::move(c));
+    }
+
+    static void resolveDeferred(BuildContext& ctx) {
+        for (const auto& d : ctx.deferred) {
+            const std::string problem = d.resolve();
+            if (!problem.empty()) return fail(ctx, d.jsonPath, problem);
+        }
+        ctx.deferred.clear();
+    }
+
+    Scene& scene_;
+    GameObject* rootOfBuild_ = nullptr;
+};
+
+struct Placement {
+    glm::vec3 position;
+    glm::quat rotation;
+};
+
+GameObject* instantiateImpl(const Template& source, GameObject* parent,
+                            const Placement* placement) {
+    Scene& scene = Engine::current().scene();
+    // Built at the root and hooked in at the end, so the tree gets no hooks until complete.
+    Builder builder(scene);
+    BuildContext top;
+    top.file = source.path;
+    builder.buildFile(source, nullptr, 0, top, "");
+    GameObject* root = builder.takeRoot();
+    if (!top.error.empty() || !root) {
+        logError("template '" + source.path + "': " + top.error);
+        if (root) scene.destroyImmediate(*root);
+        return nullptr;
+    }
+    root->setName(root->name() + "(Clone)");
+    if (parent) root->setParent(parent, false);
+    if (placement)
+        root->transform().setPositionAndRotation(placement->position, placement->rotation);
+    scene.endConstruction(*root);
+    return root;
+}
+
+}  // namespace
+
+GameObject* instantiate(const Template& source, GameObject* parent) {
+    return instantiateImpl(source, parent, nullptr);
+}
+
+GameObject* instantiate(const Template& source, GameObject* parent, const glm::vec3& position,
+                        const glm::quat& rotation) {
+    const Placement placement{position, rotation};
+    return instantiateImpl(source, parent, &placement);
+}
+
+bool loadSceneFile(const std::filesystem::path& file) {
+    std::string text, error;
+    if (!readFile(file, text, error)) {
+        logError("scene '" + file.string() + "': " + error);
+        return false;
+    }
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") ||
+        !doc["objects"].is_array()) {
+        logError("scene '" + file.string() + "': expected a JSON object with an \"objects\" array");
+        return false;
+    }
+    Scene& scene = Engine::current().scene();
+    Builder builder(scene);
+    BuildContext ctx;
+    ctx.file = file.string();
+    std::vector<GameObject*> roots;
+    ctx.resolve = [&roots](std::string_view path) -> GameObject* {
+        const size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        for (GameObject* r : roots)
+            if (r->name() == rootName)
+                return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+        return nullptr;
+    };
+    const json& objects = doc["objects"];
+    for (size_t i = 0; i < objects.size() && ctx.error.empty(); ++i) {
+        builder.buildObject(objects[i], nullptr, ctx, "/objects/" + std::to_string(i), 0);
+        if (GameObject* root = builder.takeRoot()) roots.push_back(root);
+    }
+    if (ctx.error.empty())
+        for (const auto& d : ctx.deferred)
+            if (const std::string problem = d.resolve(); !problem.empty()) {
+                ctx.error = d.jsonPath + ": " + problem;
+                break;
+            }
+    if (!ctx.error.empty()) {
+        logError("scene '" + file.string() + "': " + ctx.error);
+        for (GameObject* r : roots) scene.destroyImmediate(*r);
+        return false;
+    }
+    for (GameObject* r : roots) scene.endConstruction(*r);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+
+// An object tree described in JSON, loaded as a resource (Resources::load<Template>):
+//
+//   { "name": "Ball", "tag": "Ball", "layer": "Default", "active": true,
+//     "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],   (local; scale may
+//                                                                             be one number)
+//     "components": [ { "type": "Ball", "enabled": true, "speed": 3,
+//                       "target": { "ref": "Hand/Point" } } ],
+//     "children": [ { ... }, { "template": "Prefabs/Props/Barrel", "position": [1, 0, 0] } ] }
+//
+// "template" places an instance of another template there (its own references stay inside
+// it); name, placement and active given beside it override the nested root's, and its
+// "components" and "children" are added to it. References name objects by path from the root
+// of the file ("" is the root).
+struct Template {
+    std::string path;  // resource path, for messages
+    nlohmann::json root;
+};
+
+// Builds a new instance of the template under parent (null: a root object) with the
+// template's local placement; "(Clone)" is appended to the root's name. Hooks run
+// once the whole tree is built and its references are resolved. On any error nothing is left
+// in the scene, one error line names the file, the JSON path and the problem, and the result
+// is null.
+GameObject* instantiate(const Template& source, GameObject* parent = nullptr);
+// The same, then placed at a world position and rotation.
+GameObject* instantiate(const Template& source, GameObject* parent, const glm::vec3& position,
+                        const glm::quat& rotation);
+
+// Loads a scene file: { "objects": [ object, ... ] }, the same object format, references by
+// path from a root object's name ("Main Camera", "GameManager/Player"). False (with one error
+// line, nothing built) on failure.
+bool loadSceneFile(const std::filesystem::path& file);
+
+}  // namespace engine

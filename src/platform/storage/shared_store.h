@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/storage/kv_store.h"
+
+namespace engine {
+
+// The store of this run, opened at start-up in the data directory; null when it could not be
+// opened (the game then plays without saving, and said so in the log).
+KeyValueStore* sharedStore();
+void setSharedStore(KeyValueStore* store);
+
+}  // namespace engine

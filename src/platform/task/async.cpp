@@ -1,0 +1,48 @@
+#include "platform/task/async.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/core/time.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::shared_ptr<detail::AsyncStateBase>>& pending() {
+    static std::vector<std::shared_ptr<detail::AsyncStateBase>> list;
+    return list;
+}
+
+}  // namespace
+
+namespace detail {
+void registerAsync(std::shared_ptr<AsyncStateBase> state) {
+    state->startFrame = Time::frameCount();
+    pending().push_back(std::move(state));
+}
+}  // namespace detail
+
+void AsyncPublisher::publishReady(bool waitForAll) {
+    auto& list = pending();
+    const uint64_t frame = Time::frameCount();
+    // Index loop: a completion may start another operation.
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto state = list[i];
+        if (frame <= state->startFrame) continue;
+        if (waitForAll) state->waitForWork();
+        if (!state->workFinished()) continue;
+        state->publish();
+    }
+    std::erase_if(list, [](const auto& s) { return s->published; });
+}
+
+size_t AsyncPublisher::pendingCount() {
+    return pending().size();
+}
+
+void AsyncPublisher::discardAll() {
+    for (auto& state : pending()) state->waitForWork();
+    pending().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "recorder.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Recorder::log = &log; }
+    void TearDown() override { Recorder::log = nullptr; }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+
+    Engine engine;
+    std::vector<std::string> log;
+};
+
+TEST_F(LifecycleTest, CreationRunsAwakeAndEnableAtOnceThenStartBeforeFirstUpdate) {
+    GameObject& go = engine.scene().createObject("A");
+    go.addComponent<Recorder>().label = "a";
+    // The label is set after awake/enable ran, so those carry the default label.
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.awake", "r.enable"}));
+    engine.frame();
+    engine.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.start", "a.update", "a.update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForActivationAndDeactivationDisables) {
+    GameObject& parent = engine.scene().createObject("P");
+    parent.setActive(false);
+    GameObject& child = engine.scene().createObject("C", &parent);
+    child.addComponent<Recorder>();
+    engine.frame();
+    EXPECT_TRUE(take().empty()) << "nothing runs under an inactive parent";
+
+    parent.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.awake", "r.enable"}));
+    engine.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.start", "r.update"}));
+
+    parent.setActive(false);
+    parent.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.disable", "r.enable"}))
+        << "awake and start happen once only";
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadAbsent) {
+    GameObject& go = engine.scene().createObject("A");
+    GameObject& child = engine.scene().createObject("B", &go);
+    Recorder& r = child.addComponent<Recorder>();
+    engine.frame();
+    take();
+
+    Ref<GameObject> goRef = &go;
+    Ref<Recorder> recRef = &r;
+    engine.scene().destroy(go);
+    EXPECT_TRUE(goRef) << "still there until the end of the frame";
+    EXPECT_TRUE(recRef);
+    engine.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.update", "r.disable", "r.destroy"}));
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_TRUE(goRef == nullptr);
+    EXPECT_EQ(engine.scene().roots().size(), 0u);
+}
+
+TEST_F(LifecycleTest, HandlesAreCheapIdentitiesThatSurviveSlotReuse) {
+    GameObject& a = engine.scene().createObject("A");
+    Ref<GameObject> ra = &a, ra2 = &a;
+    EXPECT_EQ(ra, ra2);
+    const auto oldId = ra.id();
+    engine.scene().destroyImmediate(a);
+    GameObject& b = engine.scene().createObject("B");  // may reuse the slot
+    EXPECT_FALSE(ra);
+    EXPECT_NE(Ref<GameObject>(&b).id(), oldId);
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButKeepsItsObject) {
+    GameObject& go = engine.scene().createObject("A");
+    Recorder& r = go.addComponent<Recorder>();
+    take();
+    r.setEnabled(false);
+    engine.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.disable"}));
+    r.setEnabled(true);
+    engine.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.enable", "r.start", "r.update"}));
+}
+
+TEST_F(LifecycleTest, FindsComponentsAmongActiveDescendantsInHierarchyOrder) {
+    GameObject& root = engine.scene().createObject("Root");
+    GameObject& a = engine.scene().createObject("A", &root);
+    GameObject& b = engine.scene().createObject("B", &root);
+    GameObject& a1 = engine.scene().createObject("A1", &a);
+    Recorder& ra1 = a1.addComponent<Recorder>();
+    Recorder& rb = b.addComponent<Recorder>();
+    Recorder& rroot = root.addComponent<Recorder>();
+
+    auto found = root.getComponentsInChildren<Recorder>();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], &rroot);
+    EXPECT_EQ(found[1], &ra1);
+    EXPECT_EQ(found[2], &rb);
+
+    a.setActive(false);
+    EXPECT_EQ(root.getComponentsInChildren<Recorder>().size(), 2u);
+    EXPECT_EQ(root.getComponentsInChildren<Recorder>(true).size(), 3u);
+    EXPECT_EQ(engine.scene().findObjectsOfType<Recorder>().size(), 2u);
+    EXPECT_EQ(root.find("A/A1"), &a1);
+    EXPECT_EQ(engine.scene().find("Root/B"), &b);
+    EXPECT_EQ(a1.getComponentInParent<Recorder>(), &ra1);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
+#include "platform/resources/resources.h"
+#include "platform/resources/template.h"
+
+using namespace engine;
+
+namespace {
+
+class Pointer : public Component {
+  public:
+    Ref<GameObject> target;
+    std::vector<Ref<Pointer>> peers;
+    int count = 7;
+    float speed = 1.5f;
+    glm::vec3 offset{0};
+    std::string label = "none";
+    bool awokeWithTarget = false;
+    void readFields(FieldReader& r) override {
+        r("target", target);
+        r("peers", peers);
+        r("count", count);
+        r("speed", speed);
+        r("offset", offset);
+        r("label", label);
+    }
+    void awake() override { awokeWithTarget = bool(target); }
+};
+GLIMMET_REGISTER_COMPONENT(Pointer, "TestPointer");
+
+class TemplateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("glimmet-template-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "Prefabs");
+        Resources::setRoot(dir);
+        setLogSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Error) errors.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        setLogSink({});
+        std::filesystem::remove_all(dir);
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((dir / path).parent_path());
+        std::ofstream(dir / (path + ".json")) << text;
+        Resources::clearCache();
+    }
+
+    Engine eng;
+    std::filesystem::path dir;
+    std::vector<std::string> errors;
+};
+
+TEST_F(TemplateTest, InternalReferencesPointIntoEachOwnInstance) {
+    write("Prefabs/Thing", R"({
+        "name": "Thing", "tag": "Ball", "layer": "Environment", "position": [1, 2, 3],
+        "components": [{"type": "TestPointer", "target": {"ref": "Arm/Hand"}, "count": 3,
+                        "offset": [0, 1, 0], "label": "root",
+                        "peers": [{"ref": ""}, {"ref": "Arm"}]}],
+        "children": [{"name": "Arm", "scale": 2,
+                      "components": [{"type": "TestPointer", "enabled": false}],
+                      "children": [{"name": "Hand", "active": false}]}]
+    })");
+    const auto t = Resources::load<Template>("Prefabs/Thing");
+    ASSERT_TRUE(t);
+    GameObject* a = instantiate(*t);
+    GameObject* b = instantiate(*t);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->name(), "Thing(Clone)");
+    EXPECT_EQ(a->tag(), "Ball");
+    EXPECT_EQ(a->layer(), 8);
+    for (GameObject* inst : {a, b}) {
+        auto* p = inst->getComponent<Pointer>();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->target.get(), inst->find("Arm/Hand"));
+        EXPECT_TRUE(p->awokeWithTarget) << "references are set before awake";
+        ASSERT_EQ(p->peers.size(), 2u);
+        EXPECT_EQ(p->peers[0].get(), p);
+        EXPECT_EQ(p->peers[1].get(), inst->find("Arm")->getComponent<Pointer>());
+        EXPECT_FALSE(p->peers[1]->enabled());
+        EXPECT_EQ(p->count, 3);
+        EXPECT_FLOAT_EQ(p->speed, 1.5f) << "absent keys keep the field's value";
+        EXPECT_EQ(p->label, "root");
+        EXPECT_FALSE(inst->find("Arm/Hand")->activeSelf());
+        EXPECT_EQ(inst->find("Arm")->transform().localScale(), glm::vec3(2));
+    }
+    EXPECT_NE(a->find("Arm"), b->find("Arm"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TemplateTest, NestedTemplatesKeepTheirOwnReferencesAndTakeOverrides) {
+    write("Prefabs/Leaf", R"({"name": "Leaf", "components": [{"type": "TestPointer",
+                              "target": {"ref": "Tip"}}], "children": [{"name": "Tip"}]})");
+    write("Prefabs/Tree", R"({"name": "Tree", "children": [
+        {"template": "Prefabs/Leaf", "name": "Left", "position": [-1, 0, 0]},
+        {"template": "Prefabs/Leaf", "name": "Right", "position": [1, 0, 0]}]})");
+    GameObject* tree = instantiate(*Resources::load<Template>("Prefabs/Tree"));
+    ASSERT_TRUE(tree);
+    GameObject* left = tree->find("Left");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->getComponent<Pointer>()->target.get(), left->find("Tip"));
+    EXPECT_EQ(tree->find("Right")->transform().localPosition(), glm::vec3(1, 0, 0));
+}
+
+TEST_F(TemplateTest, MalformedTemplatesAreReportedOnceAndLeaveNothing) {
+    struct Case {
+        const char* text;
+        const char* expected;  // part of the one error line
+    };
+    const Case cases[] = {
+        {R"({"name": "X", "components": [{"type": "TestPointer", "count": "three"}]})",
+         "/components/0/count: expected an integer"},
+        {R"({"name": "X", "components": [{"type": "NoSuchType"}]})",
+         "/components/0/type: unknown component type 'NoSuchType'"},
+        {R"({"name": "X", "children": [{"name": "Y", "components": [{"type": "TestPointer",
+            "target": {"ref": "Nowhere"}}]}]})",
+         "/children/0/components/0/target: no object at 'Nowhere'"},
+        {R"({"name": "X", "colour": 3})", "/colour: unknown key"},
+        {R"({"name": "X", "components": [{"type": "TestPointer", "spede": 3}]})",
+         "/components/0/spede: unknown field of TestPointer"},
+        {R"({"name": "X", "children": [{"template": "Prefabs/Missing"}]})",
+         "template 'Prefabs/Missing' not found"},
+    };
+    for (const Case& c : cases) {
+        write("Prefabs/Bad", c.text);
+        errors.clear();
+        const auto t = Resources::load<Template>("Prefabs/Bad");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(instantiate(*t), nullptr);
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        EXPECT_NE(errors[0].find("Prefabs/Bad"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+        eng.frame();
+        EXPECT_EQ(eng.scene().objectCount(), 0u) << c.text;
+    }
+    write("Prefabs/Broken", "{ not json");
+    errors.clear();
+    EXPECT_FALSE(Resources::load<Template>("Prefabs/Broken"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Prefabs/Broken"), std::string::npos);
+}
+
+TEST_F(TemplateTest, PathsThatLeaveTheResourceRootNeverLoad) {
+    std::ofstream(dir.parent_path() / "outside.json") << "{}";
+    EXPECT_FALSE(Resources::load<TextAsset>("../outside"));
+    EXPECT_FALSE(Resources::load<TextAsset>("/etc/passwd"));
+    EXPECT_FALSE(Resources::isSafePath("Prefabs/../../x"));
+    EXPECT_TRUE(Resources::isSafePath("Prefabs/Player/Balls/Ball"));
+    std::filesystem::remove(dir.parent_path() / "outside.json");
+}
+
+TEST_F(TemplateTest, SceneFileReferencesAcrossRoots) {
+    std::ofstream(dir / "scene.json") << R"({"objects": [
+        {"name": "Camera"},
+        {"name": "Manager", "components": [{"type": "TestPointer", "target": {"ref": "Camera"}}]}
+    ]})";
+    ASSERT_TRUE(loadSceneFile(dir / "scene.json"));
+    GameObject* manager = eng.scene().find("Manager");
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->getComponent<Pointer>()->target.get(), eng.scene().find("Camera"));
+    EXPECT_EQ(manager->name(), "Manager") << "scene objects are not clones";
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/engine.h"
+
+using engine::Engine;
+using engine::GameObject;
+
+namespace {
+
+void expectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(TransformTest, EulerAnglesApplyZThenXThenY) {
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 forward;  // where +z ends up
+        glm::vec3 up;       // where +y ends up
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},    // heading right
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // pitch down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // roll
+        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},  // pitch first, then heading
+    };
+    for (const Case& c : cases) {
+        const glm::quat q = engine::quatFromEuler(c.euler);
+        expectNear(q * glm::vec3(0, 0, 1), c.forward);
+        expectNear(q * glm::vec3(0, 1, 0), c.up);
+    }
+}
+
+TEST(TransformTest, EulerAnglesReadBackInZeroTo360) {
+    const glm::vec3 cases[] = {{10, 20, 30}, {-10, -20, -30}, {45, 270, 0}, {0, 359, 1}};
+    for (const glm::vec3& e : cases) {
+        const glm::vec3 back = engine::eulerFromQuat(engine::quatFromEuler(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        const glm::quat a = engine::quatFromEuler(e), b = engine::quatFromEuler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(TransformTest, WorldPlacementThroughParentsAndReparenting) {
+    Engine engine;
+    GameObject& parent = engine.scene().createObject("P");
+    parent.transform().setLocalPosition({10, 0, 0});
+    parent.transform().setLocalEulerAngles({0, 90, 0});
+    parent.transform().setLocalScale(glm::vec3(2));
+    GameObject& child = engine.scene().createObject("C", &parent);
+    child.transform().setLocalPosition({0, 0, 1});
+    expectNear(child.transform().position(), {12, 0, 0});
+    expectNear(child.transform().forward(), {1, 0, 0});
+
+    child.transform().setPosition({0, 5, 0});
+    expectNear(child.transform().position(), {0, 5, 0});
+
+    // Keeping the world placement across a re-parent.
+    child.setParent(nullptr, true);
+    expectNear(child.transform().position(), {0, 5, 0});
+    expectNear(child.transform().localScale(), glm::vec3(2));
+    expectNear(child.transform().forward(), {1, 0, 0});
+    // Keeping the local placement instead.
+    child.setParent(&parent, false);
+    expectNear(child.transform().localPosition(), {0, 5, 0});
+    expectNear(child.transform().position(), {10, 10, 0});
+}
+
+TEST(TransformTest, LookAtPointsForwardAtTheTarget) {
+    Engine engine;
+    GameObject& go = engine.scene().createObject("A");
+    go.transform().setPosition({1, 0, 1});
+    go.transform().lookAt({1, 0, 5});
+    expectNear(go.transform().forward(), {0, 0, 1});
+    go.transform().lookAt({-3, 0, 1});
+    expectNear(go.transform().forward(), {-1, 0, 0});
+    expectNear(go.transform().up(), {0, 1, 0});
+}
+
+TEST(TransformTest, VectorEqualityUsesSquaredDistance) {
+    EXPECT_TRUE(engine::approxEqual({1, 2, 3}, {1, 2, 3.000009f}));
+    EXPECT_FALSE(engine::approxEqual({1, 2, 3}, {1, 2, 3.0001f}));
+}
+
+}  // namespace

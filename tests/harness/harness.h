@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boot/game_runtime.h"
+#include "platform/core/log.h"
+
+// Boots the real main scene headless, in a scratch data directory of its own, and plays it
+// with scripted input. Screen positions are pixels from the bottom-left corner.
+class Harness {
+  public:
+    struct Options {
+        uint64_t seed = 1;
+        int playStage = -1;
+        bool autoplay = false;
+        // Keep the data directory across harnesses (a second run of the same player).
+        std::filesystem::path dataDir;
+    };
+
+    Harness();
+    explicit Harness(Options options);
+    ~Harness();
+
+    // Loads the main scene; false when it failed (the log says why).
+    bool boot();
+
+    void step(int frames = 1);
+    // Steps until the condition holds (checked after each frame); false if it did not
+    // within maxFrames.
+    bool runUntil(const std::function<bool()>& condition, int maxFrames);
+
+    void press(glm::vec2 position);
+    void moveTo(glm::vec2 position);
+    void release();
+    // Press, hold for some frames, release.
+    void tap(glm::vec2 position, int holdFrames = 2);
+    void pressKey(const std::string& name);
+
+    GameRuntime& runtime() { return *runtime_; }
+    engine::Engine& engine() { return runtime_->engine(); }
+    engine::Scene& scene() { return runtime_->engine().scene(); }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Every log line written since boot, as "[level] text".
+    const std::vector<std::string>& logLines() const { return logLines_; }
+    bool logged(const std::string& part) const;
+
+  private:
+    std::filesystem::path dataDir_;
+    bool ownsDataDir_ = false;
+    std::vector<std::string> logLines_;
+    std::unique_ptr<GameRuntime> runtime_;
+};
