@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Decoded pixels of an image file (PNG, JPEG), 8-bit RGBA, rows from the top. Loaded as a
+// resource: Resources::load<ImageData>("Sprites/Icons/Gem"). Renderers upload it to the GPU on
+// first use; the CPU copy stays for hit tests and tools.
+struct ImageData {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+};
+
+}  // namespace engine
