@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/painter2d.h"
+#include "platform/widgets/graphic.h"
+
+namespace engine {
+
+// A text label. Lines break at '\n' and, with wrap on, between words where a line would
+// grow wider than the rectangle (a word wider than the rectangle stays on its own line).
+// The block of lines (each fontSize x lineSpacing high) is aligned in the rectangle
+// vertically and each line horizontally; text beyond the rectangle is still drawn. Labels
+// are not raycast targets unless the template says so, so that a caption never blocks a tap.
+//
+// Template fields: Graphic's, "text", "fontSize" (canvas units), "alignment" ("UpperLeft",
+// "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+// "LowerCenter", "LowerRight"; "Left", "Center", "Right" are the middle row), "wrap",
+// "lineSpacing".
+// Animation channels: Graphic's.
+class Text : public Graphic {
+  public:
+    enum class VerticalAlign { Upper, Middle, Lower };
+
+    std::string text;
+    float fontSize = 14.0f;
+    TextAlign align = TextAlign::Left;
+    VerticalAlign verticalAlign = VerticalAlign::Upper;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+
+    Text() { raycastTarget = false; }
+
+    void setText(std::string t) { text = std::move(t); }
+    // The lines as drawn at this font size (screen pixels) in a rectangle this wide.
+    std::vector<std::string> layoutLines(Painter2D& painter, float pixelSize, float width) const;
+
+    void draw(Painter2D& painter, const ElementFrame& frame, const UiRect& clip) override;
+    void readFields(FieldReader& r) override;
+};
+
+}  // namespace engine
