@@ -89,7 +89,7 @@ void Image::drawSliced(Painter2D& painter, const Sprite& s, const UiRect& rect, 
 void Image::readFields(FieldReader& r) {
     Graphic::readFields(r);
     r("sprite", sprite);
-    readEnumName(r, "type", type,
+    readEnumName(r, "imageType", type,
                  {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
     r("preserveAspect", preserveAspect);
     float fill = fillAmount_;

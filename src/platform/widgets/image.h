@@ -17,7 +17,7 @@ namespace engine {
 // the rectangle's pivot in place. An override sprite (set by a button's sprite swap) is
 // drawn in place of the sprite while present.
 //
-// Template fields: Graphic's, "sprite" (resource path), "type" ("Simple", "Sliced",
+// Template fields: Graphic's, "sprite" (resource path), "imageType" ("Simple", "Sliced",
 // "Filled"), "fillAmount", "preserveAspect".
 // Animation channels: Graphic's and "fillAmount".
 class Image : public Graphic {

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/resources/resources.h"
+#include "platform/resources/template.h"
+#include "platform/widgets/horizontal_layout_group.h"
+#include "platform/widgets/rect_mask.h"
+#include "platform/widgets/scroll_rect.h"
+#include "platform/widgets/sprite_set.h"
+#include "platform/widgets/text.h"
+#include "ui_fixture.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+using namespace engine;
+
+namespace {
+
+// A scratch resource root with PNG files and sprite descriptions.
+class UiResources : public UiTest {
+  protected:
+    UiResources() {
+        root = std::filesystem::temp_directory_path() /
+               ("glimmet-widgets-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root);
+        Resources::setRoot(root);
+        setLogSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Error) errors.emplace_back(line);
+        });
+    }
+    ~UiResources() override {
+        setLogSink({});
+        Resources::setRoot("content/resources");
+        std::filesystem::remove_all(root);
+    }
+    void png(const std::string& path, int w, int h) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4, 200);
+        ASSERT_TRUE(
+            stbi_write_png((root / (path + ".png")).c_str(), w, h, 4, pixels.data(), w * 4));
+    }
+    void text(const std::string& file, const std::string& body) {
+        std::filesystem::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << body;
+    }
+
+    std::filesystem::path root;
+    std::vector<std::string> errors;
+};
+
+TEST_F(UiResources, SpritesLoadFromImagesAndDescriptions) {
+    png("Sprites/Icons/Gem", 16, 8);
+    const auto gem = Resources::load<Sprite>("Sprites/Icons/Gem");
+    ASSERT_TRUE(gem);
+    EXPECT_EQ(gem->name, "Gem");
+    EXPECT_EQ(gem->rect, glm::vec4(0, 0, 16, 8));
+    EXPECT_FALSE(gem->hasBorder());
+    EXPECT_EQ(gem->image, Resources::load<ImageData>("Sprites/Icons/Gem"));
+
+    // A description beside the image adds a border; one elsewhere cuts a part of a sheet.
+    png("Sprites/Panel", 32, 32);
+    text("Sprites/Panel.sprite.json", R"({"border": [8, 8, 8, 8]})");
+    const auto panel = Resources::load<Sprite>("Sprites/Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->border, glm::vec4(8));
+    EXPECT_EQ(panel->rect, glm::vec4(0, 0, 32, 32));
+
+    png("Sprites/Sheet", 64, 32);
+    text("Sprites/Star.sprite.json", R"({"image": "Sprites/Sheet", "rect": [32, 0, 32, 16]})");
+    const auto star = Resources::load<Sprite>("Sprites/Star");
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->name, "Star");
+    EXPECT_EQ(star->uv(), glm::vec4(0.5f, 0, 1, 0.5f));
+
+    text("Sprites/Bad.sprite.json", R"({"image": "Sprites/Sheet", "rect": [40, 0, 32, 16]})");
+    EXPECT_FALSE(Resources::load<Sprite>("Sprites/Bad"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("outside the image"), std::string::npos);
+    EXPECT_FALSE(Resources::load<Sprite>("Sprites/Missing"));
+    EXPECT_EQ(errors.size(), 1u);  // a missing sprite is the caller's business
+}
+
+TEST_F(UiResources, SpriteSetFindsSpritesByExactName) {
+    png("Sprites/Icons/Boots", 4, 4);
+    png("Sprites/Icons/Alpha", 4, 4);
+    text("Sprites/Icons/Alpha.sprite.json", R"({"border": [1, 1, 1, 1]})");
+    text("Sprites/Icons/readme.txt", "not a sprite");
+    png("Sprites/Gem", 4, 4);
+    SpriteSet& set = scene().createObject("Resources").addComponent<SpriteSet>();
+    set.add(Resources::load<Sprite>("Sprites/Gem"));
+    EXPECT_EQ(set.addFolder("Sprites/Icons"), 2u);
+    ASSERT_EQ(set.sprites().size(), 3u);
+    EXPECT_EQ(set.sprites()[1]->name, "Alpha");
+    EXPECT_TRUE(set.sprites()[1]->hasBorder());
+    EXPECT_EQ(set.sprites()[2]->name, "Boots");
+    EXPECT_EQ(set.find("Boots"), set.sprites()[2]);
+    EXPECT_EQ(set.find("boots"), nullptr);
+    EXPECT_TRUE(errors.empty());
+    set.add(Resources::load<Sprite>("Sprites/Icons/Boots"));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(UiResources, TemplatesDeclareAWholeScreen) {
+    png("Sprites/Gem", 8, 8);
+    png("Sprites/Icons/Shoe", 8, 8);
+    text("Prefabs/UI/Pause.json", R"({
+      "name": "UI",
+      "components": [{"type": "Canvas", "matchWidthOrHeight": 0.5, "sortOrder": 3},
+                     {"type": "SpriteSet", "sprites": ["Sprites/Gem"], "folder": "Sprites/Icons"}],
+      "children": [
+        {"name": "Resume",
+         "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+            "anchoredPosition": [10, 20], "sizeDelta": [200, 80]},
+           {"type": "Image", "sprite": "Sprites/Gem", "color": [1, 1, 1, 0.5]},
+           {"type": "Button", "transition": "SpriteSwap", "pressedSprite": "Sprites/Gem",
+            "onClick": [{"target": {"ref": ""}, "call": "Resume"}]}],
+         "children": [
+           {"name": "Label",
+            "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              {"type": "Text", "text": "RESUME", "fontSize": 30, "alignment": "MiddleCenter"}]}]},
+        {"name": "Bar",
+         "components": [
+           {"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [300, 20]},
+           {"type": "Image", "imageType": "Filled", "fillAmount": 0.3}]},
+        {"name": "Scroll",
+         "components": [
+           {"type": "RectTransform", "sizeDelta": [400, 200]},
+           {"type": "RectMask"},
+           {"type": "Image", "raycastTarget": true},
+           {"type": "ScrollRect", "content": {"ref": "Scroll/Content"}, "vertical": false,
+            "movementType": "Clamped", "decelerationRate": 0.2}],
+         "children": [
+           {"name": "Content",
+            "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5]},
+              {"type": "HorizontalLayoutGroup", "spacing": 10, "padding": [5, 5, 0, 0],
+               "childAlignment": "MiddleLeft", "fitWidth": true}],
+            "children": [
+              {"name": "Tile", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}]},
+              {"name": "Tile", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}]}]}]}]
+    })");
+    const auto t = Resources::load<Template>("Prefabs/UI/Pause");
+    ASSERT_TRUE(t);
+    GameObject* ui = instantiate(*t);
+    ASSERT_TRUE(ui) << (errors.empty() ? "" : errors[0]);
+
+    Canvas& canvas = *ui->getComponent<Canvas>();
+    EXPECT_FLOAT_EQ(canvas.matchWidthOrHeight, 0.5f);
+    EXPECT_EQ(canvas.overlayOrder(), 3);
+    ASSERT_EQ(ui->getComponent<SpriteSet>()->sprites().size(), 2u);
+    EXPECT_TRUE(ui->getComponent<SpriteSet>()->find("Shoe"));
+
+    Button& resume = *ui->find("Resume")->getComponent<Button>();
+    EXPECT_EQ(resume.transition, Button::Transition::SpriteSwap);
+    const Text& label = *ui->find("Resume/Label")->getComponent<Text>();
+    EXPECT_EQ(label.text, "RESUME");
+    EXPECT_EQ(label.align, TextAlign::Center);
+    EXPECT_EQ(label.verticalAlign, Text::VerticalAlign::Middle);
+    const Image& bar = *ui->find("Bar")->getComponent<Image>();
+    EXPECT_EQ(bar.type, Image::Type::Filled);
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 0.3f);
+    const ScrollRect& scroll = *ui->find("Scroll")->getComponent<ScrollRect>();
+    EXPECT_EQ(scroll.content.get(), ui->find("Scroll/Content")->getComponent<RectTransform>());
+    EXPECT_EQ(scroll.movementType, ScrollRect::Movement::Clamped);
+    EXPECT_FLOAT_EQ(scroll.decelerationRate, 0.2f);
+
+    RecordingPainter painter;
+    canvas.drawOverlay(painter);
+    EXPECT_FLOAT_EQ(ui->find("Scroll/Content")->getComponent<RectTransform>()->rect().width(),
+                    220.0f);
+    ASSERT_EQ(painter.labels.size(), 1u);
+    EXPECT_EQ(painter.labels[0].text, "RESUME");
+
+    std::vector<std::string> calls;
+    setBoundCallDispatcher([&](GameObject& target, std::string_view call) {
+        calls.push_back(target.name() + "." + std::string(call));
+        return true;
+    });
+    tap({50, 50});
+    setBoundCallDispatcher({});
+    EXPECT_EQ(calls, (std::vector<std::string>{"UI(Clone).Resume"}));
+}
+
+TEST_F(UiResources, AnUnknownNameFailsTheBuild) {
+    text("Prefabs/Bad.json", R"({"components": [{"type": "Text", "alignment": "Middle"}]})");
+    EXPECT_EQ(instantiate(*Resources::load<Template>("Prefabs/Bad")), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("alignment: unknown name 'Middle'"), std::string::npos) << errors[0];
+}
+
+}  // namespace
