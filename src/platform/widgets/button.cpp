@@ -52,6 +52,10 @@ void Button::onDisable() {
     applyLook();
 }
 
+Image* Button::image() const {
+    return dynamic_cast<Image*>(graphic());
+}
+
 Graphic* Button::graphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
     return gameObject().getComponent<Graphic>();

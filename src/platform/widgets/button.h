@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Image;
+
 // A clickable element. A press and a release over it (with no drag between) is a click:
 // while it is interactable the listeners of onClick run, then the template's bound calls.
 // Pressing an interactable button selects it (see EventSystem::selected()).
@@ -48,6 +50,8 @@ class Button : public Component,
     bool interactable() const { return interactable_; }
     void setInteractable(bool interactable);
     bool isPressed() const { return pressed_; }
+    // The target graphic as an Image (the picture game code swaps), or null.
+    Image* image() const;
 
     // What a click does: the listeners, then the bound calls (only while interactable and
     // active). Game code may call it to press the button from code.

@@ -14,11 +14,6 @@ namespace engine {
 
 GLIMMET_REGISTER_COMPONENT(HorizontalLayoutGroup, "HorizontalLayoutGroup");
 
-void LayoutGroup::layoutNow() {
-    if (!isActiveAndEnabled()) return;
-    if (arrange(frameOf(gameObject()))) arrange(frameOf(gameObject()));
-}
-
 bool HorizontalLayoutGroup::arrange(const ElementFrame& own) {
     std::vector<RectTransform*> items;
     std::vector<glm::vec2> sizes;
