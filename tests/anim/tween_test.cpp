@@ -264,3 +264,22 @@ TEST_F(TweenTest, GoingBeyondTheCapacityWarnsUnlessTheLogLevelIsErrorOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TweenHandles, AHandleFromAnEarlierRunNeverResolves) {
+    Tween old;
+    {
+        AnimFixture first;
+        old = Tweens::move(first.scene().createObject("A"), {1, 0, 0}, 1);
+        EXPECT_TRUE(old.isActive());
+    }
+    AnimFixture second;
+    Tween fresh = Tweens::move(second.scene().createObject("A"), {1, 0, 0}, 1);
+    EXPECT_EQ(fresh.id().index, old.id().index) << "the same slot";
+    EXPECT_FALSE(old.isActive());
+    old.kill();
+    EXPECT_TRUE(fresh.isActive());
+}
+
+}  // namespace

@@ -14,8 +14,16 @@ constexpr double kTimeEpsilon = 1e-6;
 
 }  // namespace
 
-TweenModule::TweenModule() {
+// Generations start high for every run, so a handle kept from an earlier engine never
+// resolves to a tween of this one.
+TweenModule::TweenModule() : firstGeneration_(uint32_t(Engine::runId() << 20)) {
     setCapacity(tweenCapacity_, sequenceCapacity_);
+}
+
+void TweenModule::addSlot() {
+    free_.push_back(uint32_t(slots_.size()));
+    slots_.emplace_back();
+    slots_.back().generation = firstGeneration_;
 }
 
 TweenModule& TweenModule::current() {
@@ -38,10 +46,7 @@ void TweenModule::setCapacity(int tweens, int sequences) {
     tweenCapacity_ = std::max(tweens, 1);
     sequenceCapacity_ = std::max(sequences, 1);
     const size_t wanted = size_t(tweenCapacity_) + size_t(sequenceCapacity_);
-    while (slots_.size() < wanted) {
-        free_.push_back(uint32_t(slots_.size()));
-        slots_.emplace_back();
-    }
+    while (slots_.size() < wanted) addSlot();
 }
 
 void TweenModule::message(LogLevel level, const std::string& text) const {
@@ -57,14 +62,11 @@ TweenId TweenModule::create(Kind kind, const GameObject* owner, ObjectId guard, 
                                        " capacity exceeded, grown to " + std::to_string(capacity) +
                                        "; raise Tweens::setCapacity");
     }
-    if (free_.empty()) {
-        free_.push_back(uint32_t(slots_.size()));
-        slots_.emplace_back();
-    }
+    if (free_.empty()) addSlot();
     const uint32_t index = free_.back();
     free_.pop_back();
     Slot& s = slots_[index];
-    const uint32_t generation = s.generation + 1;
+    const uint32_t generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
     s = Slot{};
     s.generation = generation;
     s.live = true;

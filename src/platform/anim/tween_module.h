@@ -72,6 +72,7 @@ class TweenModule final : public EngineModule {
     };
 
     static TweenModule& current();
+    void addSlot();
     Slot* find(TweenId id);
     const Slot* find(TweenId id) const;
     TweenId create(Kind kind, const GameObject* owner, ObjectId guard, float duration);
@@ -98,6 +99,7 @@ class TweenModule final : public EngineModule {
     int liveTweens_ = 0;
     int liveSequences_ = 0;
     LogLevel logLevel_ = LogLevel::Warning;
+    uint32_t firstGeneration_;
 };
 
 }  // namespace engine
