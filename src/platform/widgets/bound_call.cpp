@@ -25,19 +25,17 @@ void setBoundCallDispatcher(BoundCallDispatcher d) {
 
 void invokeBoundCall(const BoundCall& bound, GameObject& owner) {
     GameObject* target = bound.target.id().isNone() ? &owner : bound.target.get();
-    if (!target) {
-        logError("'" + owner.path() + "': the target of bound call '" + bound.call +
-                 "' was destroyed");
-        return;
-    }
-    if (!dispatcher()) {
-        logError("'" + owner.path() + "': bound call '" + bound.call +
-                 "' needs a dispatcher; install one with setBoundCallDispatcher");
-        return;
-    }
-    if (!dispatcher()(*target, bound.call))
-        logError("'" + owner.path() + "': no component of '" + target->path() +
-                 "' has the operation '" + bound.call + "'");
+    std::string problem;
+    if (!target)
+        problem = "its target was destroyed";
+    else if (!dispatcher())
+        problem = "no dispatcher is installed (setBoundCallDispatcher)";
+    else if (!dispatcher()(*target, bound.call))
+        problem = "no component of '" + target->path() + "' has that operation";
+    if (problem.empty()) return;
+    std::string line = owner.path();
+    line.append(": bound call '").append(bound.call).append("': ").append(problem);
+    logError(line);
 }
 
 }  // namespace engine
