@@ -196,6 +196,15 @@ TEST_F(AnimatorTest, ASwitchedOffPlayerStopsPosingAndFiresNothing) {
     EXPECT_TRUE(take().empty());
     a.gameObject().setActive(true);
     EXPECT_EQ(layer0(a), "B");
+
+    // A template built inactive: a play before the first activation is kept too.
+    GameObject& later = scene().createObject("Later");
+    later.setActive(false);
+    Animator& b = later.addComponent<Animator>();
+    b.setController(a.controller());
+    b.play("C");
+    later.setActive(true);
+    EXPECT_EQ(layer0(b), "C");
 }
 
 TEST_F(AnimatorTest, AnEventThatDeactivatesTheObjectEndsTheStep) {
@@ -217,6 +226,15 @@ TEST_F(AnimatorTest, APlayInsideAnExitHookReplacesTheMoveToTheNextState) {
     EXPECT_EQ(layer0(a), "C");
     EXPECT_EQ(take(), std::vector<std::string>{"exit:A/0@C"})
         << "the later hooks of the ending state still run";
+}
+
+TEST_F(AnimatorTest, ACircleOfEmptyStatesIsCutAndReported) {
+    Animator& a = player(R"({"layers": [{"states": [
+        {"name": "A", "next": "B"}, {"name": "B", "next": "A"}]}]})");
+    engine.runFrames(2);
+    ASSERT_EQ(lines.size(), 1u) << "reported once";
+    EXPECT_NE(lines[0].find("over 1000 events and state changes in one frame"), std::string::npos);
+    EXPECT_TRUE(a.currentStateName() == "A" || a.currentStateName() == "B");
 }
 
 TEST_F(AnimatorTest, LayersOrderMomentsAcrossLayersAndTiesGoToTheLowerLayer) {
@@ -320,6 +338,34 @@ TEST(AnimatorWithoutModule, SaysWhatToAdd) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "Animator on 'P' will not play: add engine::AnimationModule to the engine");
+}
+
+}  // namespace
+
+namespace {
+
+// The rotation the engine's Euler convention gives, compared as rotations (q and -q agree).
+void expectRotation(const glm::quat& actual, const glm::vec3& euler) {
+    EXPECT_GT(std::abs(glm::dot(actual, quatFromEuler(euler))), 0.99999f)
+        << "expected the rotation of (" << euler.x << ", " << euler.y << ", " << euler.z << ")";
+}
+
+TEST_F(AnimatorTest, EulerAxisCurvesTurnPastNinetyDegreesOfPitchAndAcrossStates) {
+    Animator& a = player(R"({"layers": [{"states": [
+        {"name": "Swing", "next": "Rest", "clip": {"length": 1, "curves": [
+            {"path": "Arm", "property": "localEulerAngles.x", "keys": [[0, 0], [1, 150]]},
+            {"path": "Arm", "property": "localEulerAngles.y", "keys": [[0, 0], [1, 50]]}]}},
+        {"name": "Rest", "clip": {"length": 1, "curves": [
+            {"path": "Arm", "property": "localEulerAngles.x", "keys": [[0, 150], [1, 0]]}]}}
+        ]}]})");
+    engine.runFrames(24);  // 0.8 s
+    expectRotation(arm->transform().localRotation(), {120, 40, 0});
+    engine.runFrames(9);  // 0.1 s into Rest: y keeps 50 from Swing
+    EXPECT_EQ(a.currentStateName(), "Rest");
+    expectRotation(arm->transform().localRotation(), {135, 50, 0});
+    arm->transform().setLocalEulerAngles({0, 20, 0});  // turned by something else
+    engine.runFrames(3);
+    expectRotation(arm->transform().localRotation(), {120, 20, 0});
 }
 
 }  // namespace

@@ -44,17 +44,20 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     assert(!advancing_ && "setController cannot be called from a hook or event of this player");
     if (advancing_) return;
     controller_ = std::move(controller);
+    built_ = false;
     if (attached_) build();
 }
 
 void Animator::awake() {
     attached_ = true;
-    build();
+    if (!built_) build();
 }
 
 void Animator::build() {
+    built_ = true;
     layers_.clear();
     warnedEvents_.clear();
+    warnedFlood_ = false;
     if (!controller_) return;
     layers_.resize(controller_->layers.size());
     for (size_t l = 0; l < layers_.size(); ++l) {
@@ -83,33 +86,57 @@ void Animator::build() {
 }
 
 void Animator::bindTargets() {
+    eulerMemory_.clear();
     if (!controller_) return;
     for (size_t l = 0; l < layers_.size(); ++l) {
         const AnimatorLayer& layer = controller_->layers[l];
         for (size_t s = 0; s < layer.states.size(); ++s) {
             std::vector<Binding>& bindings = layers_[l].states[s].bindings;
             bindings.clear();
-            for (const ClipCurve& curve : layer.states[s].clip->curves) {
-                Binding b;
-                b.curve = &curve;
-                GameObject* target = gameObject().find(curve.path);
-                if (!target) continue;
-                b.target = target;
-                if (curve.property == ClipProperty::Channel) {
-                    for (const auto& c : target->components()) {
-                        auto* a = dynamic_cast<Animatable*>(c.get());
-                        if (a && ComponentRegistry::nameOf(typeid(*c)) == curve.component) {
-                            b.component = c.get();
-                            b.animatable = a;
-                            break;
-                        }
-                    }
-                    if (!b.animatable) continue;
-                }
-                bindings.push_back(b);
-            }
+            for (const ClipCurve& curve : layer.states[s].clip->curves)
+                if (GameObject* target = gameObject().find(curve.path))
+                    bind(bindings, curve, *target);
         }
     }
+}
+
+void Animator::bind(std::vector<Binding>& bindings, const ClipCurve& curve, GameObject& target) {
+    if (curve.property == ClipProperty::LocalEulerAngles) {
+        auto it = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) {
+            return b.property == ClipProperty::LocalEulerAngles && b.target.get() == &target;
+        });
+        if (it == bindings.end()) {
+            it = bindings.emplace(bindings.end());
+            it->property = curve.property;
+            it->target = &target;
+            const auto m =
+                std::find_if(eulerMemory_.begin(), eulerMemory_.end(),
+                             [&](const EulerMemory& e) { return e.target.get() == &target; });
+            it->memory = size_t(m - eulerMemory_.begin());
+            if (m == eulerMemory_.end()) eulerMemory_.push_back({&target});
+        }
+        for (int a = 0; a < curve.axes; ++a) {
+            it->axisCurve[size_t(curve.firstAxis + a)] = &curve;
+            it->axisValue[size_t(curve.firstAxis + a)] = curve.axes == 3 ? a : 0;
+        }
+        return;
+    }
+    Binding b;
+    b.property = curve.property;
+    b.target = &target;
+    b.curve = &curve;
+    if (curve.property == ClipProperty::Channel) {
+        for (const auto& c : target.components()) {
+            auto* a = dynamic_cast<Animatable*>(c.get());
+            if (a && ComponentRegistry::nameOf(typeid(*c)) == curve.component) {
+                b.component = c.get();
+                b.animatable = a;
+                break;
+            }
+        }
+        if (!b.animatable) return;
+    }
+    bindings.push_back(b);
 }
 
 void Animator::onEnable() {
@@ -149,6 +176,8 @@ void Animator::enterState(int layer, int state) {
 }
 
 void Animator::play(std::string_view state, int layer) {
+    // Also before the object was first active: the state is kept for its activation.
+    if (!built_) build();
     bool found = false;
     for (int l = 0; l < layerCount(); ++l) {
         if (layer >= 0 && l != layer) continue;
@@ -262,6 +291,13 @@ void Animator::advance(float dt) {
                 what = h;
             }
         }
+        if (count >= kMaxHappeningsPerFrame && !warnedFlood_) {
+            warnedFlood_ = true;
+            logWarning("Animator on '" + gameObject().path() + "': over " +
+                       std::to_string(kMaxHappeningsPerFrame) +
+                       " events and state changes in one frame; are empty states chained in a "
+                       "circle, or a looping clip very short?");
+        }
         if (first < 0 || soonest > budget || count >= kMaxHappeningsPerFrame) {
             moveAll(budget);
             break;
@@ -314,23 +350,24 @@ void Animator::endState(int layer) {
 
 bool Animator::writePose() {
     for (size_t l = 0; l < layers_.size(); ++l) {
-        const LayerRun& run = layers_[l];
+        LayerRun& run = layers_[l];
         if (run.state < 0) continue;
         const AnimatorState& state = stateAt(l);
         const float length = state.clip->length;
         const float t = float(state.speed < 0 ? length - run.progress : run.progress);
-        for (const Binding& b : run.states[size_t(run.state)].bindings) {
+        for (Binding& b : run.states[size_t(run.state)].bindings) {
             writeBinding(b, t);
             // An activation curve may switch this very player off.
-            if (b.curve->property == ClipProperty::Active && !running()) return false;
+            if (b.property == ClipProperty::Active && !running()) return false;
         }
     }
     return true;
 }
 
-void Animator::writeBinding(const Binding& b, float clipTime) {
+void Animator::writeBinding(Binding& b, float clipTime) {
     GameObject* go = b.target.get();
     if (!go) return;
+    if (b.property == ClipProperty::LocalEulerAngles) return writeRotation(b, clipTime);
     const ClipCurve& c = *b.curve;
     const glm::vec3 v = c.curve.evaluate(clipTime);
     Transform& t = go->transform();
@@ -343,9 +380,6 @@ void Animator::writeBinding(const Binding& b, float clipTime) {
         case ClipProperty::LocalPosition:
             t.setLocalPosition(merged(t.localPosition()));
             break;
-        case ClipProperty::LocalEulerAngles:
-            t.setLocalEulerAngles(merged(c.axes == 3 ? v : t.localEulerAngles()));
-            break;
         case ClipProperty::LocalScale:
             t.setLocalScale(merged(t.localScale()));
             break;
@@ -355,7 +389,31 @@ void Animator::writeBinding(const Binding& b, float clipTime) {
         case ClipProperty::Channel:
             if (b.component) b.animatable->setAnimatedValue(c.channel, v.x);
             break;
+        case ClipProperty::LocalEulerAngles:
+            break;
     }
+}
+
+void Animator::writeRotation(Binding& b, float clipTime) {
+    Transform& t = b.target->transform();
+    EulerMemory& last = eulerMemory_[b.memory];
+    glm::vec3 euler =
+        last.wrote && t.localRotation() == last.rotation ? last.euler : t.localEulerAngles();
+    const ClipCurve* evaluated = nullptr;
+    glm::vec3 value{0};
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const ClipCurve* c = b.axisCurve[axis];
+        if (!c) continue;
+        if (c != evaluated) {
+            value = c->curve.evaluate(clipTime);
+            evaluated = c;
+        }
+        euler[int(axis)] = value[b.axisValue[axis]];
+    }
+    t.setLocalEulerAngles(euler);
+    last.euler = euler;
+    last.rotation = t.localRotation();
+    last.wrote = true;
 }
 
 }  // namespace engine

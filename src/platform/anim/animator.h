@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <set>
 #include <string>
@@ -52,8 +55,11 @@ class Animatable;
 // in "Throw"; then layer 0 moves to "Idle". play("Throw_Rev") runs its hook the same way
 // while layer 0 is in "Throw_Rev", then layer 0 reaches "Idle".
 //
+// Events call operations on the components of the player's object (AnimationEvents).
+//
 // Switching on. When the player is enabled or its object activated, every layer restarts
-// at its entry state, except a layer on which play() was called while the player was off.
+// at its entry state, except a layer on which play() was called while the player was off
+// (also before its object was first active).
 // Curve targets (paths of child names) are looked up then and when the controller is set;
 // a path that names nothing is skipped. Switched off (or inactive), a player neither poses
 // nor fires anything, and animation-driven physics bodies under it are simulated
@@ -103,11 +109,28 @@ class Animator final : public Component, public PoseDriver {
     void onDisable() override;
 
   private:
+    // One animated property of one target object.
     struct Binding {
-        const ClipCurve* curve = nullptr;
+        ClipProperty property = ClipProperty::LocalPosition;
         Ref<GameObject> target;
-        Ref<Component> component;
+        const ClipCurve* curve = nullptr;  // all properties but rotations
+        Ref<Component> component;          // channels
         Animatable* animatable = nullptr;  // valid while component resolves
+        // Rotations: the curves of a state that turn one target are written together, one
+        // curve (or none) per Euler axis, reading that value of the curve.
+        std::array<const ClipCurve*, 3> axisCurve{};
+        std::array<int, 3> axisValue{};
+        size_t memory = 0;  // index in eulerMemory_
+    };
+    // The Euler angles last written to a turned target. Axes a curve does not drive keep
+    // these, so that a pitch past 90 degrees is not read back from the rotation (which would
+    // give other, equivalent angles); if something else turned the target since, its
+    // angles are read back instead.
+    struct EulerMemory {
+        Ref<GameObject> target;
+        glm::vec3 euler{0};
+        glm::quat rotation{1, 0, 0, 0};
+        bool wrote = false;
     };
     // What this player keeps for one state of its controller.
     struct StateRun {
@@ -130,6 +153,7 @@ class Animator final : public Component, public PoseDriver {
 
     void build();
     void bindTargets();
+    void bind(std::vector<Binding>& bindings, const ClipCurve& curve, GameObject& target);
     void enterState(int layer, int state);
     // The current state of a layer that has one.
     const AnimatorState& stateAt(size_t layer) const;
@@ -140,7 +164,8 @@ class Animator final : public Component, public PoseDriver {
     void moveAll(double seconds);
     // Write the pose of every layer; false when that switched the player off.
     bool writePose();
-    void writeBinding(const Binding& b, float clipTime);
+    void writeBinding(Binding& b, float clipTime);
+    void writeRotation(Binding& b, float clipTime);
     void fireEvent(int layer);
     void endState(int layer);
     bool running() const { return isActiveAndEnabled() && controller_ != nullptr; }
@@ -150,8 +175,11 @@ class Animator final : public Component, public PoseDriver {
     std::vector<LayerRun> layers_;
     float speed_ = 1;
     bool unscaledTime_ = false;
-    bool attached_ = false;  // awake ran: the object is known
+    bool attached_ = false;  // awake ran
+    bool built_ = false;     // layers_ made for controller_
     bool advancing_ = false;
+    bool warnedFlood_ = false;
+    std::vector<EulerMemory> eulerMemory_;
     std::set<std::string, std::less<>> warnedEvents_;
 };
 
