@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+// Where vibration requests end up: a game controller's motors, a test's record, nothing.
+class VibrationBackend {
+  public:
+    virtual ~VibrationBackend() = default;
+    // Starts a vibration of `milliseconds` (> 0) and returns at once; a request replaces one
+    // that is still running. Called with the service's lock held, from the caller's thread.
+    virtual void vibrate(int64_t milliseconds) = 0;
+};
+
+// The device's vibration service, shaped like a phone's: one call starts the motor for a
+// while and returns at once, never waiting for the motor. Requests go to the installed
+// backend; with none installed (the start-up state) they go nowhere. Any thread may call.
+class Vibration {
+  public:
+    // Vibrates for `milliseconds`; a duration of zero or less is ignored.
+    static void vibrate(int64_t milliseconds);
+
+    // Installs the backend that takes the requests from now on (null: none) and returns it.
+    // The service owns it; the one installed before is destroyed.
+    template <class B>
+    static B* install(std::unique_ptr<B> backend) {
+        B* raw = backend.get();
+        setBackend(std::move(backend));
+        return raw;
+    }
+    static void setBackend(std::unique_ptr<VibrationBackend> backend);
+    // The installed backend, or null. Valid until the next install.
+    static VibrationBackend* backend();
+};
+
+// Keeps every request with the game time it was made at, for tests and headless runs where
+// there is nothing to shake.
+class RecordingVibration : public VibrationBackend {
+  public:
+    struct Request {
+        int64_t milliseconds = 0;
+        double time = 0;  // game seconds (Time::timePrecise) when it was requested
+    };
+
+    void vibrate(int64_t milliseconds) override;
+    // The requests so far, oldest first.
+    std::vector<Request> requests() const;
+    void clear();
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace engine
