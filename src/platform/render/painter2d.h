@@ -14,7 +14,7 @@ enum class TextAlign { Left, Center, Right };
 // 2-D drawing over the 3-D picture, in drawable-area pixels from the bottom-left corner, y up.
 // Everything drawn during one frame's overlay pass appears in call order, later on top.
 class Painter2D {
-public:
+  public:
     virtual ~Painter2D() = default;
     // A rectangle of colour times image (null: plain colour). uv is the part of the image
     // (u0, v0, u1, v1), v up. fill in [0, 1] keeps that fraction of the rectangle from its left
@@ -33,7 +33,7 @@ public:
 // Something drawn in the overlay pass after the 3-D picture and its image effects, in order
 // of `order` then of registration (UI canvases).
 class OverlayDrawer {
-public:
+  public:
     virtual ~OverlayDrawer() = default;
     virtual int overlayOrder() const { return 0; }
     virtual void drawOverlay(Painter2D& painter) = 0;
@@ -48,7 +48,9 @@ inline void addOverlayDrawer(OverlayDrawer* d) {
     auto& list = overlayDrawers();
     if (std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
 }
-inline void removeOverlayDrawer(OverlayDrawer* d) { std::erase(overlayDrawers(), d); }
+inline void removeOverlayDrawer(OverlayDrawer* d) {
+    std::erase(overlayDrawers(), d);
+}
 
 // The drawable size of the window in pixels (540 x 960 headless); set by the renderer.
 inline glm::ivec2& screenSize() {

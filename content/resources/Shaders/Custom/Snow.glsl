@@ -1,0 +1,65 @@
+// Snow-covered ground: soft white snow with a hint of blue, pressed into trails where the
+// splat map (_Splatmap, red = pressed, read at the first texture coordinates) says so. The
+// trail's edges catch the light as a groove would. Properties: _Color (snow), _TrailColor
+// (pressed snow), _Splatmap, _Depth (how strongly trails shade).
+#include "Include/Lighting.glsl"
+
+uniform vec4 _Color = vec4(0.96, 0.98, 1.0, 1.0);
+uniform vec4 _TrailColor = vec4(0.70, 0.80, 0.93, 1.0);
+uniform sampler2D _Splatmap;
+uniform vec4 _Splatmap_TexelSize = vec4(1.0);
+uniform float _Depth = 1.0;
+
+#ifdef VERTEX
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV0;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV0;
+    gl_Position = uViewProjection * world;
+}
+#endif
+
+#ifdef FRAGMENT
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+out vec4 fragColor;
+
+float pressed(vec2 uv) {
+    // An unset splat map reads white: treat that as untouched snow.
+    return _Splatmap_TexelSize.z > 1.0 ? clamp(texture(_Splatmap, uv).r, 0.0, 1.0) : 0.0;
+}
+
+void main() {
+    vec2 texel = _Splatmap_TexelSize.xy * 1.5;
+    float p = pressed(vUV);
+    float dx = pressed(vUV + vec2(texel.x, 0.0)) - pressed(vUV - vec2(texel.x, 0.0));
+    float dy = pressed(vUV + vec2(0.0, texel.y)) - pressed(vUV - vec2(0.0, texel.y));
+    vec3 n = normalize(vNormal);
+    // Tilt the normal across the groove (texture u along x, v along z of a plane).
+    n = normalize(n + vec3(dx, 0.0, dy) * 2.5 * _Depth);
+
+    ToonSurface s;
+    s.albedo = mix(_Color.rgb, _TrailColor.rgb, p * _Depth);
+    s.normal = n;
+    s.worldPos = vWorldPos;
+    s.receiveShade = 1.0;
+    s.rimStrength = 0.1;
+    s.rimPower = 4.0;
+    s.rimColor = vec3(0.85, 0.92, 1.0);
+    s.gloss = 0.05;
+    s.glossSize = 12.0;
+    s.softness = 0.2;
+    fragColor = vec4(shadeToon(s), 1.0);
+}
+#endif

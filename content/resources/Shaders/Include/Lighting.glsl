@@ -1,0 +1,79 @@
+// Shared lighting of the toy look: a soft-edged sun, percentage-closer shadows, sky and
+// ground ambient, a rim of light round the silhouette. Colours are given in display (sRGB)
+// colour and lit in linear colour.
+
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uWorldToShadow;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowSoft;
+uniform vec3 uCameraPosition;
+uniform mat4 uView;
+uniform mat4 uProjection;
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+// From the surface towards the eye: for an orthographic camera the same everywhere.
+vec3 viewDirection(vec3 worldPos) {
+    if (uProjection[3][3] > 0.5) return normalize(vec3(uView[0][2], uView[1][2], uView[2][2]));
+    return normalize(uCameraPosition - worldPos);
+}
+
+// 1 where the sun reaches the point, 0 in full shadow (before shadow strength).
+float sunVisibility(vec3 worldPos, vec3 normal) {
+    if (uShadowStrength <= 0.0) return 1.0;
+    float facing = clamp(dot(normal, uLightDirection), 0.0, 1.0);
+    // Push the lookup off the surface, more where the sun grazes it: no acne on slopes.
+    vec3 offset = normal * (0.02 + 0.05 * (1.0 - facing));
+    vec4 s = uWorldToShadow * vec4(worldPos + offset, 1.0);
+    vec3 p = s.xyz / s.w;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+    if (uShadowSoft < 0.5) return texture(uShadowMap, p);
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, p + vec3(vec2(x, y) * uShadowTexel * 1.25, 0.0));
+    return sum / 9.0;
+}
+
+struct ToonSurface {
+    vec3 albedo;        // display colour
+    vec3 normal;        // unit, world space
+    vec3 worldPos;
+    float receiveShade; // 1: shadows fall on it
+    float rimStrength;
+    float rimPower;
+    vec3 rimColor;
+    float gloss;        // highlight strength
+    float glossSize;    // larger: smaller highlight
+    float softness;     // width of the day-night edge
+};
+
+// The lit colour, in display colour.
+vec3 shadeToon(ToonSurface s) {
+    vec3 n = normalize(s.normal);
+    vec3 l = normalize(uLightDirection);
+    vec3 v = viewDirection(s.worldPos);
+    float ndl = dot(n, l);
+    float day = smoothstep(-s.softness, s.softness + 0.2, ndl);
+    float visible = mix(1.0, sunVisibility(s.worldPos, n), uShadowStrength * s.receiveShade);
+    float lit = day * visible;
+
+    vec3 albedo = toLinear(s.albedo);
+    vec3 ambient = toLinear(mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5));
+    vec3 sun = toLinear(uLightColor);
+    vec3 color = albedo * (ambient * 0.62 + sun * lit * 0.72);
+
+    vec3 h = normalize(l + v);
+    float highlight = smoothstep(0.6, 0.75, pow(max(dot(n, h), 0.0), s.glossSize));
+    color += sun * highlight * s.gloss * lit;
+
+    float rim = pow(1.0 - max(dot(n, v), 0.0), s.rimPower);
+    color += toLinear(s.rimColor) * rim * s.rimStrength * mix(0.35, 1.0, lit);
+    return toDisplay(color);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace engine {
+
+// What the renderer draws in one frame, worked out on the CPU the same way for every
+// backend: which meshes each camera sees, in which order, the particles as camera-facing
+// quads, and the light with its shadow casters.
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    const PropertyBlock* properties = nullptr;  // the renderer's own values, or null
+    glm::mat4 model{1};
+    float distance = 0;  // from the camera (sorting)
+    bool receiveShadows = true;
+};
+
+struct ParticleVertex {
+    glm::vec3 position{0};
+    glm::vec2 uv{0};
+    glm::vec4 color{1};
+};
+
+// A run of quads of one particle system (4 vertices and 2 triangles each).
+struct ParticleBatch {
+    const Material* material = nullptr;
+    size_t firstQuad = 0;
+    size_t quadCount = 0;
+};
+
+struct LightSetup {
+    glm::vec3 direction{0, -1, 0};  // towards the light
+    glm::vec3 color{1};             // times intensity
+    glm::vec3 ambientSky{0.6f};
+    glm::vec3 ambientGround{0.4f};
+    bool shadows = false;
+    bool softShadows = true;
+    float shadowStrength = 0;
+    int shadowMapSize = 2048;    // texels per side
+    glm::mat4 worldToShadow{1};  // world to the shadow map's clip space
+    std::vector<DrawItem> casters;
+};
+
+struct CameraPass {
+    std::string name;
+    glm::mat4 view{1};
+    glm::mat4 projection{1};
+    glm::vec3 position{0};
+    glm::ivec2 size{1};
+    CameraClear clear = CameraClear::SolidColor;
+    glm::vec4 clearColor{0, 0, 0, 1};
+    std::vector<DrawItem> opaque;       // by queue, then shader and material
+    std::vector<DrawItem> transparent;  // by queue, then far to near
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<ParticleBatch> particles;  // far to near
+    const LightSetup* light = nullptr;
+    float time = 0;
+};
+
+// Works out the light for this frame: direction, colours, and (when it casts shadows) the
+// shadow map's projection fitted to what `viewer` sees, with the renderers that cast into it.
+LightSetup planLight(const Camera* viewer);
+// Works out one camera's pass.
+void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/render/shader.h"
+
+namespace engine::gl {
+
+// Shaders of the renderer's own passes, built into the program so that they work whatever
+// the content folder holds.
+const Shader& copyShader();          // a plain blit of "_MainTex"
+const Shader& shadowCasterShader();  // depth only, for the shadow map
+const Shader& painterShader();       // the 2-D painter's quads and text
+
+}  // namespace engine::gl

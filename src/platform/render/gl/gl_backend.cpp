@@ -1,0 +1,475 @@
+#include "platform/render/gl/gl_backend.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/render/gl/builtin_shaders.h"
+#include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/gl_objects.h"
+#include "platform/render/gl/gl_program.h"
+#include "platform/resources/image_data.h"
+
+namespace engine {
+
+using gl::GlProgram;
+using gl::GlTarget;
+
+namespace {
+
+std::shared_ptr<const Mesh> fullScreenTriangle() {
+    auto m = std::make_shared<Mesh>();
+    m->name = "full screen";
+    m->vertices = {{{-1, -1, 0}, {0, 0, 1}, {0, 0}, {0, 0}},
+                   {{3, -1, 0}, {0, 0, 1}, {2, 0}, {2, 0}},
+                   {{-1, 3, 0}, {0, 0, 1}, {0, 2}, {0, 2}}};
+    m->indices = {0, 1, 2};
+    m->markChanged();
+    return m;
+}
+
+// Maps clip space [-1, 1] to the shadow map's [0, 1].
+const glm::mat4 kShadowBias =
+    glm::scale(glm::translate(glm::mat4(1), glm::vec3(0.5f)), glm::vec3(0.5f));
+
+void uniform(GLint loc, const glm::mat4& m) {
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+void uniform(GLint loc, const glm::vec3& v) {
+    if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+void uniform(GLint loc, float v) {
+    if (loc >= 0) glUniform1f(loc, v);
+}
+
+int wantedSamples() {
+    return Application::qualityLevel() == 0 ? 4 : 1;
+}
+
+}  // namespace
+
+GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::move(window)) {
+    gl::beginContext();
+    logInfo(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl::applySampling(FilterMode::Point, WrapMode::Repeat);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glGenBuffers(1, &particleEbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
+    const auto stride = GLsizei(sizeof(ParticleVertex));
+    auto attrib = [&](GLuint loc, GLint n, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    attrib(0, 3, offsetof(ParticleVertex, position));
+    attrib(2, 2, offsetof(ParticleVertex, uv));
+    attrib(4, 4, offsetof(ParticleVertex, color));
+    glVertexAttrib3f(1, 0, 1, 0);
+    glVertexAttrib2f(3, 0, 0);
+    glBindVertexArray(0);
+
+    fullScreen_ = fullScreenTriangle();
+    painter_ = std::make_unique<gl::GlPainter>();
+    ensureShadowMap(1);
+    makeScreen();
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    painter_.reset();
+    screen_.reset();
+    fullScreen_.reset();
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &shadowMap_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteBuffers(1, &particleVbo_);
+    glDeleteBuffers(1, &particleEbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+    gl::endContext();
+    window_.reset();
+}
+
+glm::ivec2 GlRenderBackend::screenSize() const {
+    const glm::ivec4 r = window_->screenRect();
+    return {r.z, r.w};
+}
+
+void GlRenderBackend::makeScreen() {
+    const glm::ivec2 size = screenSize();
+    screen_ =
+        std::make_unique<RenderTexture>(size.x, size.y, 24, TextureFormat::RGBA8, wantedSamples());
+}
+
+void GlRenderBackend::beginFrame() {
+    const glm::ivec2 size = screenSize();
+    if (screen_->width() != size.x || screen_->height() != size.y ||
+        screen_->samples() != wantedSamples())
+        makeScreen();
+    shadowReady_ = false;
+}
+
+void GlRenderBackend::ensureShadowMap(int size) {
+    if (shadowSize_ == size) return;
+    shadowSize_ = size;
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    // Linear filtering of a compared depth map gives 2 x 2 percentage-closer filtering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderBackend::renderShadows(const LightSetup& light) {
+    ensureShadowMap(light.shadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.0f);
+    const GlProgram& p = gl::programFor(gl::shadowCasterShader());
+    glUseProgram(p.id);
+    uniform(p.viewProjection, light.worldToShadow);
+    for (const DrawItem& c : light.casters) {
+        const gl::GlMesh& m = gl::meshFor(*c.mesh);
+        uniform(p.model, c.model);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    worldToShadow_ = kShadowBias * light.worldToShadow;
+    shadowReady_ = true;
+}
+
+void GlRenderBackend::bindTarget(RenderTexture& target, bool keepContents) {
+    GlTarget& t = gl::targetFor(target);
+    const bool multisampled = t.drawFbo != t.fbo;
+    if (multisampled && keepContents && t.colorAhead) {
+        // A blit went into the resolved picture: carry it into the multisampled one.
+        glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
+        glViewport(0, 0, target.width(), target.height());
+        t.colorAhead = false;
+        drawFullScreen(target, gl::copyShader(), nullptr);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.drawFbo);
+    glViewport(0, 0, target.width(), target.height());
+    t.colorAhead = false;
+    t.needsResolve = multisampled;
+}
+
+void GlRenderBackend::applyState(const Shader& s) {
+    if (s.blend == BlendMode::Off) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        switch (s.blend) {
+            case BlendMode::Additive:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            case BlendMode::Premultiplied:
+                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            default:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                break;
+        }
+    }
+    if (s.cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(s.zTest ? GL_LEQUAL : GL_ALWAYS);
+    glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GlRenderBackend::setFrameUniforms(const GlProgram& p, const CameraPass& pass) {
+    uniform(p.view, pass.view);
+    uniform(p.projection, pass.projection);
+    uniform(p.viewProjection, pass.projection * pass.view);
+    uniform(p.cameraPosition, pass.position);
+    uniform(p.time, pass.time);
+    if (p.screenSize >= 0) glUniform2f(p.screenSize, float(pass.size.x), float(pass.size.y));
+    if (const LightSetup* l = pass.light) {
+        uniform(p.lightDirection, l->direction);
+        uniform(p.lightColor, l->color);
+        uniform(p.ambientSky, l->ambientSky);
+        uniform(p.ambientGround, l->ambientGround);
+        uniform(p.worldToShadow, worldToShadow_);
+        uniform(p.shadowTexel, 1.0f / float(shadowSize_));
+        uniform(p.shadowSoft, l->softShadows ? 1.0f : 0.0f);
+    }
+}
+
+void GlRenderBackend::drawItem(const DrawItem& item, const CameraPass& pass,
+                               const GlProgram*& bound) {
+    const Shader& shader = item.material->shader();
+    const GlProgram& p = gl::programFor(shader);
+    if (!p.ok) return;
+    if (&p != bound) {
+        glUseProgram(p.id);
+        setFrameUniforms(p, pass);
+        bound = &p;
+    }
+    applyState(shader);
+    uniform(p.model, item.model);
+    if (p.normalMatrix >= 0) {
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+    }
+    const float strength =
+        shadowReady_ && item.receiveShadows && pass.light ? pass.light->shadowStrength : 0.0f;
+    uniform(p.shadowStrength, strength);
+    gl::applyProperties(p, *item.material, item.properties, white_);
+    const gl::GlMesh& m = gl::meshFor(*item.mesh);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderBackend::drawParticles(const CameraPass& pass) {
+    if (pass.particles.empty()) return;
+    const size_t quads = pass.particleVertices.size() / 4;
+    glBindVertexArray(particleVao_);
+    if (quads > particleIndexQuads_) {
+        particleIndexQuads_ = std::max(quads, particleIndexQuads_ * 2);
+        std::vector<uint32_t> idx(particleIndexQuads_ * 6);
+        for (size_t q = 0; q < particleIndexQuads_; ++q) {
+            const auto v = uint32_t(q * 4);
+            const uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+            std::copy_n(pattern, 6, idx.data() + q * 6);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.particleVertices.size() * sizeof(ParticleVertex)),
+                 pass.particleVertices.data(), GL_STREAM_DRAW);
+    const GlProgram* bound = nullptr;
+    for (const ParticleBatch& b : pass.particles) {
+        const Shader& shader = b.material->shader();
+        const GlProgram& p = gl::programFor(shader);
+        if (!p.ok) continue;
+        if (&p != bound) {
+            glUseProgram(p.id);
+            setFrameUniforms(p, pass);
+            bound = &p;
+        }
+        applyState(shader);
+        uniform(p.model, glm::mat4(1));
+        uniform(p.shadowStrength, 0.0f);
+        gl::applyProperties(p, *b.material, nullptr, white_);
+        glBindVertexArray(particleVao_);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.firstQuad * 6 * sizeof(uint32_t)));
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::drawPass(const CameraPass& pass, RenderTexture& target) {
+    bindTarget(target, pass.clear != CameraClear::SolidColor);
+    glDepthMask(GL_TRUE);
+    if (pass.clear == CameraClear::SolidColor) {
+        glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (pass.clear == CameraClear::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    // The camera's view mirrors z, so front faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+    const GlProgram* bound = nullptr;
+    for (const DrawItem& item : pass.opaque) drawItem(item, pass, bound);
+    for (const DrawItem& item : pass.transparent) drawItem(item, pass, bound);
+    drawParticles(pass);
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::drawFullScreen(const Texture& source, const Shader& shader,
+                                     const PropertyBlock* values) {
+    const GlProgram& p = gl::programFor(shader);
+    if (!p.ok) return;
+    glUseProgram(p.id);
+    applyState(shader);
+    glDisable(GL_CULL_FACE);
+    if (p.screenSize >= 0) glUniform2f(p.screenSize, float(source.width()), float(source.height()));
+    PropertyBlock main;
+    gl::applyProperties(p, values ? *values : main, nullptr, white_);
+    // "_MainTex" is always the source picture.
+    static const int kMainTex = shaderPropertyId("_MainTex");
+    GLint unit = 0;
+    for (const GlProgram::Property& prop : p.properties) {
+        if (prop.type != GL_SAMPLER_2D) continue;
+        if (prop.id == kMainTex) {
+            const GLuint name = gl::textureFor(source);
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, name);
+            if (prop.texelSize >= 0)
+                glUniform4f(prop.texelSize, 1.0f / float(source.width()),
+                            1.0f / float(source.height()), float(source.width()),
+                            float(source.height()));
+        }
+        if (unit + 1 < gl::kShadowUnit) ++unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const gl::GlMesh& m = gl::meshFor(*fullScreen_);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::blit(const Texture& source, RenderTexture& destination,
+                           const Material* material) {
+    if (&source == &destination) {
+        logError(
+            "blit from a render texture into itself is not possible; blit into a "
+            "temporary render texture first");
+        return;
+    }
+    gl::textureFor(source);  // resolves the source before the target is bound
+    GlTarget& t = gl::targetFor(destination);
+    const bool blends = material && material->shader().blend != BlendMode::Off;
+    if (t.needsResolve && blends) gl::resolve(t, destination);
+    t.needsResolve = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, destination.width(), destination.height());
+    glFrontFace(GL_CCW);
+    drawFullScreen(source, material ? material->shader() : gl::copyShader(), material);
+    t.colorAhead = t.drawFbo != t.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderBackend::copy(const RenderTexture& source, RenderTexture& destination) {
+    if (&source == &destination) return;
+    GlTarget& s = gl::targetFor(source);
+    if (s.needsResolve) gl::resolve(s, source);
+    GlTarget& d = gl::targetFor(destination);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+    const bool same =
+        source.width() == destination.width() && source.height() == destination.height();
+    glBlitFramebuffer(0, 0, source.width(), source.height(), 0, 0, destination.width(),
+                      destination.height(), GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.needsResolve = false;
+    d.colorAhead = d.drawFbo != d.fbo;
+}
+
+void GlRenderBackend::clear(RenderTexture& target, glm::vec4 color) {
+    GlTarget& t = gl::targetFor(target);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glDepthMask(GL_TRUE);
+    for (GLuint fbo : {t.fbo, t.drawFbo}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, target.width(), target.height());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.needsResolve = false;
+    t.colorAhead = false;
+}
+
+Painter2D& GlRenderBackend::beginOverlay() {
+    GlTarget& t = gl::targetFor(*screen_);
+    if (t.needsResolve) gl::resolve(t, *screen_);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, screen_->width(), screen_->height());
+    t.colorAhead = t.drawFbo != t.fbo;
+    painter_->begin({screen_->width(), screen_->height()});
+    return *painter_;
+}
+
+void GlRenderBackend::endOverlay() {
+    painter_->end();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderBackend::present() {
+    GlTarget& t = gl::targetFor(*screen_);
+    if (t.needsResolve) gl::resolve(t, *screen_);
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::ivec4 r = window_->screenRect();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, screen_->width(), screen_->height(), r.x, r.y, r.x + r.z, r.y + r.w,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    window_->swap();
+    static bool reported = false;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !reported) {
+        reported = true;
+        logError("OpenGL reported error " + std::to_string(e) + " during a frame");
+    }
+}
+
+bool GlRenderBackend::readPixels(const RenderTexture& source, std::vector<float>& rgba) {
+    GlTarget& t = gl::targetFor(source);
+    if (t.needsResolve) gl::resolve(t, source);
+    rgba.assign(size_t(source.width()) * size_t(source.height()) * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, source.width(), source.height(), GL_RGBA, GL_FLOAT, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GlRenderBackend::readScreen(ImageData& out) {
+    GlTarget& t = gl::targetFor(*screen_);
+    if (t.needsResolve) gl::resolve(t, *screen_);
+    const int w = screen_->width(), h = screen_->height();
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(bottomUp.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bottomUp.data() + size_t(h - 1 - y) * row, row,
+                    out.rgba.data() + size_t(y) * row);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <epoxy/gl.h>
+#include <memory>
+
+#include "platform/render/gl/gl_painter.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/window.h"
+
+namespace engine {
+
+namespace gl {
+struct GlProgram;
+}
+
+// The OpenGL 3.3 renderer of a window. Cameras draw into the screen picture (a multisampled
+// render texture the size of the game's portrait screen; no multisampling at quality level
+// 1 and above); present() copies it into the window, centred between bars when the window
+// is wider than portrait, and swaps.
+class GlRenderBackend : public RenderBackend {
+  public:
+    explicit GlRenderBackend(std::unique_ptr<Window> window);
+    ~GlRenderBackend() override;
+
+    Window& window() { return *window_; }
+
+    glm::ivec2 screenSize() const override;
+    RenderTexture& screen() override { return *screen_; }
+    void beginFrame() override;
+    void renderShadows(const LightSetup& light) override;
+    void drawPass(const CameraPass& pass, RenderTexture& target) override;
+    void blit(const Texture& source, RenderTexture& destination, const Material* material) override;
+    void copy(const RenderTexture& source, RenderTexture& destination) override;
+    void clear(RenderTexture& target, glm::vec4 color) override;
+    Painter2D& beginOverlay() override;
+    void endOverlay() override;
+    void present() override;
+    bool readPixels(const RenderTexture& source, std::vector<float>& rgba) override;
+    bool readScreen(ImageData& out) override;
+
+  private:
+    struct DrawState;
+    void makeScreen();
+    void ensureShadowMap(int size);
+    // Binds a render texture for drawing; keepContents: the pass draws over what is there.
+    void bindTarget(RenderTexture& target, bool keepContents);
+    void applyState(const Shader& shader);
+    void setFrameUniforms(const gl::GlProgram& p, const CameraPass& pass);
+    void drawItem(const DrawItem& item, const CameraPass& pass, const gl::GlProgram*& bound);
+    void drawParticles(const CameraPass& pass);
+    void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderTexture> screen_;
+    std::unique_ptr<gl::GlPainter> painter_;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    int shadowSize_ = 0;
+    bool shadowReady_ = false;
+    glm::mat4 worldToShadow_{1};
+    GLuint white_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
+    size_t particleIndexQuads_ = 0;
+    std::shared_ptr<const Mesh> fullScreen_;
+};
+
+}  // namespace engine

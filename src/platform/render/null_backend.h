@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/recording_painter.h"
+#include "platform/render/render_backend.h"
+
+namespace engine {
+
+// The renderer of headless runs: no GPU. It gets the very same frame plan as the OpenGL
+// renderer (so cameras, culling, particles and image effects run their logic) and records
+// what it was asked to draw, frame by frame, for tests.
+class NullRenderBackend : public RenderBackend {
+  public:
+    struct Pass {
+        std::string camera;
+        glm::ivec2 size{0};
+        const RenderTexture* target = nullptr;
+        size_t opaque = 0, transparent = 0, particleQuads = 0;
+    };
+    struct Blit {
+        const Texture* source = nullptr;
+        const RenderTexture* destination = nullptr;
+        std::string shader;  // "" for a plain copy
+    };
+    // Everything asked between one present and the next.
+    struct Frame {
+        std::vector<Pass> passes;
+        std::vector<Blit> blits;
+        size_t shadowCasters = 0;
+        std::vector<PaintCommand> overlay;
+    };
+
+    explicit NullRenderBackend(glm::ivec2 screenSize = {540, 960});
+
+    // Pretends the window has this drawable size from the next frame on.
+    void setScreenSize(glm::ivec2 size) { size_ = size; }
+    // The frame presented last, and the one being recorded now.
+    const Frame& lastFrame() const { return last_; }
+    const Frame& currentFrame() const { return current_; }
+    uint64_t framesPresented() const { return presented_; }
+
+    glm::ivec2 screenSize() const override { return size_; }
+    RenderTexture& screen() override { return *screen_; }
+    void beginFrame() override;
+    void renderShadows(const LightSetup& light) override;
+    void drawPass(const CameraPass& pass, RenderTexture& target) override;
+    void blit(const Texture& source, RenderTexture& destination, const Material* material) override;
+    void copy(const RenderTexture& source, RenderTexture& destination) override;
+    void clear(RenderTexture& target, glm::vec4 color) override;
+    Painter2D& beginOverlay() override;
+    void endOverlay() override;
+    void present() override;
+    bool readPixels(const RenderTexture&, std::vector<float>&) override { return false; }
+    bool readScreen(ImageData&) override { return false; }
+
+  private:
+    glm::ivec2 size_;
+    std::unique_ptr<RenderTexture> screen_;
+    RecordingPainter painter_;
+    Frame current_, last_;
+    uint64_t presented_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,320 @@
+#include "platform/render/primitives.h"
+
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <map>
+#include <sstream>
+
+#include "platform/resources/field_reader.h"
+
+namespace engine {
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+
+// Fills measurements left at "default" with the shape's own defaults.
+MeshShape withDefaults(MeshShape s) {
+    const bool flat = s.shape == "plane" || s.shape == "quad";
+    if (s.size.x < 0) s.size = s.shape == "plane" ? glm::vec3(10, 0, 10) : glm::vec3(1);
+    if (flat) s.size[s.shape == "plane" ? 1 : 2] = 0;
+    if (s.radius < 0) s.radius = 0.5f;
+    if (s.height < 0) s.height = (s.shape == "capsule" || s.shape == "cylinder") ? 2.0f : 1.0f;
+    if (s.segments < 0) s.segments = s.shape == "torus" ? 32 : 24;
+    if (s.rings < 0)
+        s.rings = s.shape == "sphere"       ? 16
+                  : s.shape == "torus"      ? 16
+                  : s.shape == "capsule"    ? 8
+                  : s.shape == "roundedBox" ? 4
+                                            : 1;
+    return s;
+}
+
+class Builder {
+  public:
+    explicit Builder(Mesh& mesh) : m_(mesh) {}
+
+    uint32_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv0, glm::vec2 uv1) {
+        m_.vertices.push_back({p, glm::normalize(n), uv0, uv1});
+        return uint32_t(m_.vertices.size() - 1);
+    }
+    void triangle(uint32_t a, uint32_t b, uint32_t c) {
+        m_.indices.insert(m_.indices.end(), {a, b, c});
+    }
+    // A grid of (cols + 1) x (rows + 1) vertices starting at `first`, row by row.
+    void grid(uint32_t first, int cols, int rows) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const uint32_t a = first + uint32_t(r * (cols + 1) + c);
+                const uint32_t b = a + 1, d = a + uint32_t(cols + 1), e = d + 1;
+                triangle(a, b, e);
+                triangle(a, e, d);
+            }
+    }
+    // Turns every triangle so that it winds counter-clockwise seen from the side its vertex
+    // normals point to; shapes are built without caring about the order of corners.
+    void orientTriangles() {
+        for (size_t i = 0; i + 2 < m_.indices.size(); i += 3) {
+            const Vertex& a = m_.vertices[m_.indices[i]];
+            const Vertex& b = m_.vertices[m_.indices[i + 1]];
+            const Vertex& c = m_.vertices[m_.indices[i + 2]];
+            const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::dot(face, a.normal + b.normal + c.normal) < 0)
+                std::swap(m_.indices[i + 1], m_.indices[i + 2]);
+        }
+    }
+
+  private:
+    Mesh& m_;
+};
+
+// uv1 cell of a six-face layout (3 x 2 cells).
+glm::vec2 atlasCell(int face, glm::vec2 uv) {
+    const glm::vec2 cell(float(face % 3), float(face / 3));
+    return (cell + uv * 0.96f + 0.02f) / glm::vec2(3, 2);
+}
+
+// The six faces of a box: normal, and the two in-face axes.
+struct Face {
+    glm::vec3 n, u, v;
+};
+constexpr Face kFaces[6] = {
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+};
+
+void buildBox(Builder& b, glm::vec3 size) {
+    const glm::vec3 h = size * 0.5f;
+    for (int f = 0; f < 6; ++f) {
+        const Face& face = kFaces[f];
+        uint32_t first = 0;
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i) {
+                const glm::vec2 uv{float(i), float(j)};
+                const glm::vec3 p =
+                    (face.n + face.u * (uv.x * 2 - 1) + face.v * (uv.y * 2 - 1)) * h;
+                const uint32_t id = b.vertex(p, face.n, uv, atlasCell(f, uv));
+                if (i == 0 && j == 0) first = id;
+            }
+        b.grid(first, 1, 1);
+    }
+}
+
+// Each face is a grid whose outer cells bend round the edges: a point of the face is pulled
+// onto the surface at distance `bevel` from the inner box, with its normal pointing away
+// from it, and grid lines near the edges are spaced so that the bend is in even angles.
+void buildRoundedBox(Builder& b, glm::vec3 size, float bevel, int steps) {
+    const glm::vec3 h = size * 0.5f;
+    bevel = std::min({bevel, h.x, h.y, h.z});
+    const glm::vec3 inner = h - bevel;
+    auto coords = [&](float innerHalf) {
+        std::vector<float> c;
+        for (int k = steps; k >= 0; --k)
+            c.push_back(-innerHalf - bevel * std::tan(kPi / 4 * float(k) / float(steps)));
+        for (int k = 0; k <= steps; ++k)
+            c.push_back(innerHalf + bevel * std::tan(kPi / 4 * float(k) / float(steps)));
+        return c;
+    };
+    auto along = [&](glm::vec3 axis) { return glm::dot(glm::abs(axis), inner); };
+    for (int f = 0; f < 6; ++f) {
+        const Face& face = kFaces[f];
+        const std::vector<float> us = coords(along(face.u)), vs = coords(along(face.v));
+        const float uHalf = glm::dot(glm::abs(face.u), h), vHalf = glm::dot(glm::abs(face.v), h);
+        const float nHalf = glm::dot(glm::abs(face.n), h);
+        uint32_t first = 0;
+        for (size_t j = 0; j < vs.size(); ++j)
+            for (size_t i = 0; i < us.size(); ++i) {
+                const glm::vec3 onFace = face.n * nHalf + face.u * us[i] + face.v * vs[j];
+                const glm::vec3 core = glm::clamp(onFace, -inner, inner);
+                glm::vec3 n = onFace - core;
+                n = glm::length(n) > 1e-6f ? glm::normalize(n) : face.n;
+                const glm::vec3 p = core + n * bevel;
+                const glm::vec2 uv(us[i] / uHalf * 0.5f + 0.5f, vs[j] / vHalf * 0.5f + 0.5f);
+                const uint32_t id = b.vertex(p, n, uv, atlasCell(f, uv));
+                if (i == 0 && j == 0) first = id;
+            }
+        b.grid(first, int(us.size()) - 1, int(vs.size()) - 1);
+    }
+}
+
+// A surface of revolution about y from a profile of (radius, y, normal in the rz plane, v).
+struct ProfilePoint {
+    float r, y;
+    glm::vec2 n;  // (outward, up)
+    float v;
+};
+void revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments,
+             glm::vec4 uv1Rect) {
+    uint32_t first = 0;
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const ProfilePoint& pt = profile[i];
+        for (int s = 0; s <= segments; ++s) {
+            const float u = float(s) / float(segments);
+            const float a = u * 2 * kPi;
+            const glm::vec3 radial(std::sin(a), 0, std::cos(a));
+            const glm::vec3 p = radial * pt.r + glm::vec3(0, pt.y, 0);
+            const glm::vec3 n = radial * pt.n.x + glm::vec3(0, pt.n.y, 0);
+            const glm::vec2 uv(u, pt.v);
+            const uint32_t id =
+                b.vertex(p, n, uv, glm::vec2(uv1Rect) + uv * glm::vec2(uv1Rect.z, uv1Rect.w));
+            if (i == 0 && s == 0) first = id;
+        }
+    }
+    b.grid(first, segments, int(profile.size()) - 1);
+}
+
+// A flat disc facing up (+y) or down at height y.
+void disc(Builder& b, float radius, float y, bool up, int segments, glm::vec4 uv1Rect) {
+    const glm::vec3 n(0, up ? 1 : -1, 0);
+    auto uv1 = [&](glm::vec2 uv) {
+        return glm::vec2(uv1Rect) + uv * glm::vec2(uv1Rect.z, uv1Rect.w);
+    };
+    const uint32_t centre = b.vertex({0, y, 0}, n, {0.5f, 0.5f}, uv1({0.5f, 0.5f}));
+    for (int s = 0; s <= segments; ++s) {
+        const float a = float(s) / float(segments) * 2 * kPi;
+        const glm::vec2 uv(0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a));
+        b.vertex({radius * std::sin(a), y, radius * std::cos(a)}, n, uv, uv1(uv));
+        if (s > 0) b.triangle(centre, centre + uint32_t(s), centre + uint32_t(s) + 1);
+    }
+}
+
+void buildSphere(Builder& b, float radius, int segments, int rings) {
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        const float v = float(r) / float(rings);
+        const float a = -kPi / 2 + v * kPi;
+        profile.push_back(
+            {radius * std::cos(a), radius * std::sin(a), {std::cos(a), std::sin(a)}, v});
+    }
+    revolve(b, profile, segments, {0, 0, 1, 1});
+}
+
+void buildCapsule(Builder& b, float radius, float height, int segments, int rings) {
+    const float half = std::max(height * 0.5f - radius, 0.0f);
+    const float total = 2 * half + 2 * radius;
+    std::vector<ProfilePoint> profile;
+    auto add = [&](float a, float centreY) {
+        const float y = centreY + radius * std::sin(a);
+        profile.push_back(
+            {radius * std::cos(a), y, {std::cos(a), std::sin(a)}, (y + total / 2) / total});
+    };
+    for (int r = 0; r <= rings; ++r) add(-kPi / 2 + float(r) / float(rings) * kPi / 2, -half);
+    for (int r = 0; r <= rings; ++r) add(float(r) / float(rings) * kPi / 2, half);
+    revolve(b, profile, segments, {0, 0, 1, 1});
+}
+
+void buildCylinder(Builder& b, float radius, float height, int segments) {
+    const float h = height / 2;
+    revolve(b, {{radius, -h, {1, 0}, 0}, {radius, h, {1, 0}, 1}}, segments, {0, 0, 1, 0.5f});
+    disc(b, radius, h, true, segments, {0, 0.5f, 0.5f, 0.5f});
+    disc(b, radius, -h, false, segments, {0.5f, 0.5f, 0.5f, 0.5f});
+}
+
+void buildCone(Builder& b, float radius, float height, int segments) {
+    const glm::vec2 n = glm::normalize(glm::vec2(height, radius));
+    revolve(b, {{radius, 0, n, 0}, {0, height, n, 1}}, segments, {0, 0, 1, 0.5f});
+    disc(b, radius, 0, false, segments, {0, 0.5f, 0.5f, 0.5f});
+}
+
+void buildTorus(Builder& b, float radius, float tube, int segments, int rings) {
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        const float v = float(r) / float(rings);
+        const float a = v * 2 * kPi;
+        profile.push_back(
+            {radius + tube * std::cos(a), tube * std::sin(a), {std::cos(a), std::sin(a)}, v});
+    }
+    revolve(b, profile, segments, {0, 0, 1, 1});
+}
+
+void buildPlane(Builder& b, glm::vec2 size, int cells, bool quad) {
+    uint32_t first = 0;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            const glm::vec2 uv(float(i) / float(cells), float(j) / float(cells));
+            const glm::vec2 xy = (uv - 0.5f) * size;
+            // A plane lies in xz with v growing towards +z; a quad in xy facing -z.
+            const glm::vec3 p = quad ? glm::vec3(xy.x, xy.y, 0) : glm::vec3(xy.x, 0, xy.y);
+            const glm::vec3 n = quad ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+            const uint32_t id = b.vertex(p, n, uv, uv);
+            if (i == 0 && j == 0) first = id;
+        }
+    b.grid(first, cells, cells);
+}
+
+bool valid(const MeshShape& s) {
+    if (s.segments < 3 || s.rings < 1 || s.subdivisions < 1) return false;
+    if (s.shape == "box" || s.shape == "roundedBox")
+        return s.size.x > 0 && s.size.y > 0 && s.size.z > 0 && s.bevel >= 0;
+    if (s.shape == "plane") return s.size.x > 0 && s.size.z > 0;
+    if (s.shape == "quad") return s.size.x > 0 && s.size.y > 0;
+    if (s.shape == "sphere") return s.radius > 0;
+    if (s.shape == "capsule" || s.shape == "cylinder" || s.shape == "cone")
+        return s.radius > 0 && s.height > 0;
+    if (s.shape == "torus") return s.radius > 0 && s.tube > 0;
+    return false;
+}
+
+}  // namespace
+
+void MeshShape::readFields(FieldReader& r) {
+    r("shape", shape);
+    r("size", size);
+    r("radius", radius);
+    r("height", height);
+    r("tube", tube);
+    r("bevel", bevel);
+    r("segments", segments);
+    r("rings", rings);
+    r("subdivisions", subdivisions);
+}
+
+std::string MeshShape::key() const {
+    const MeshShape s = withDefaults(*this);
+    std::ostringstream k;
+    k << s.shape << ' ' << s.size.x << ' ' << s.size.y << ' ' << s.size.z;
+    if (s.shape == "roundedBox") k << " b" << s.bevel << " r" << s.rings;
+    if (s.shape == "plane" || s.shape == "quad") k << " d" << s.subdivisions;
+    if (s.shape == "sphere" || s.shape == "capsule" || s.shape == "cylinder" || s.shape == "cone" ||
+        s.shape == "torus")
+        k << " r" << s.radius << " h" << s.height << " s" << s.segments << " g" << s.rings;
+    if (s.shape == "torus") k << " t" << s.tube;
+    return k.str();
+}
+
+std::shared_ptr<Mesh> buildPrimitive(const MeshShape& requested) {
+    const MeshShape s = withDefaults(requested);
+    if (!valid(s)) return nullptr;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = s.shape;
+    Builder b(*mesh);
+    if (s.shape == "box") buildBox(b, s.size);
+    if (s.shape == "roundedBox") buildRoundedBox(b, s.size, s.bevel, s.rings);
+    if (s.shape == "sphere") buildSphere(b, s.radius, s.segments, s.rings);
+    if (s.shape == "capsule") buildCapsule(b, s.radius, s.height, s.segments, s.rings);
+    if (s.shape == "cylinder") buildCylinder(b, s.radius, s.height, s.segments);
+    if (s.shape == "cone") buildCone(b, s.radius, s.height, s.segments);
+    if (s.shape == "torus") buildTorus(b, s.radius, s.tube, s.segments, s.rings);
+    if (s.shape == "plane") buildPlane(b, {s.size.x, s.size.z}, s.subdivisions, false);
+    if (s.shape == "quad") buildPlane(b, {s.size.x, s.size.y}, s.subdivisions, true);
+    b.orientTriangles();
+    mesh->markChanged();
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> primitiveMesh(const MeshShape& shape) {
+    static std::map<std::string, std::shared_ptr<const Mesh>> cache;
+    const std::string key = shape.key();
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    std::shared_ptr<const Mesh> mesh = buildPrimitive(shape);
+    if (mesh) cache.emplace(key, mesh);
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> primitiveMesh(std::string_view shapeName) {
+    MeshShape s;
+    s.shape = std::string(shapeName);
+    return primitiveMesh(s);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/render/frame_plan.h"
+#include "platform/render/painter2d.h"
+#include "platform/render/texture.h"
+
+namespace engine {
+
+struct ImageData;
+
+// What draws the pictures: the OpenGL renderer in a window, or the null renderer of
+// headless runs, which draws nothing and records what it was asked to do. The render module
+// drives it in this order each frame: beginFrame, renderShadows, for each camera drawPass
+// (and blits from image effects), beginOverlay ... endOverlay, present. Blits and clears may
+// also come at any other time of the frame (Graphics).
+class RenderBackend {
+  public:
+    virtual ~RenderBackend() = default;
+
+    // The backend of the running render module, or null.
+    static RenderBackend* current();
+    static void setCurrent(RenderBackend* backend);
+
+    // The game's screen in pixels (the portrait area of the window).
+    virtual glm::ivec2 screenSize() const = 0;
+    // The screen's picture, which cameras without a target texture draw into.
+    virtual RenderTexture& screen() = 0;
+
+    virtual void beginFrame() = 0;
+    virtual void renderShadows(const LightSetup& light) = 0;
+    virtual void drawPass(const CameraPass& pass, RenderTexture& target) = 0;
+    virtual void blit(const Texture& source, RenderTexture& destination,
+                      const Material* material) = 0;
+    virtual void copy(const RenderTexture& source, RenderTexture& destination) = 0;
+    virtual void clear(RenderTexture& target, glm::vec4 color) = 0;
+    // The painter for the UI over the finished screen picture.
+    virtual Painter2D& beginOverlay() = 0;
+    virtual void endOverlay() = 0;
+    // Shows the screen picture.
+    virtual void present() = 0;
+
+    // The texture's pixels (rgba floats, rows from the bottom); false without a GPU.
+    virtual bool readPixels(const RenderTexture& source, std::vector<float>& rgba) = 0;
+    // The last presented screen picture, 8-bit RGBA rows from the top; false without a GPU.
+    virtual bool readScreen(ImageData& out) = 0;
+};
+
+}  // namespace engine

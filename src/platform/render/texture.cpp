@@ -1,0 +1,106 @@
+#include "platform/render/texture.h"
+
+#include <stb_image.h>
+#include <algorithm>
+#include <cassert>
+
+#include "platform/resources/image_data.h"
+#include "platform/resources/resources.h"
+
+namespace engine {
+namespace {
+
+// Frames a free pooled texture survives without being borrowed.
+constexpr int kPoolKeepFrames = 15;
+
+struct PoolEntry {
+    std::shared_ptr<RenderTexture> texture;
+    bool inUse = false;
+    int idleFrames = 0;
+};
+
+std::vector<PoolEntry>& pool() {
+    static std::vector<PoolEntry> entries;
+    return entries;
+}
+
+const bool kTextureLoader = [] {
+    Resources::registerLoader<Texture2D>(
+        {".png", ".jpg"}, [](const std::string&, const std::string& bytes, std::string& error) {
+            int w = 0, h = 0, channels = 0;
+            stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                    int(bytes.size()), &w, &h, &channels, 4);
+            if (!pixels) {
+                error = std::string("cannot decode image: ") + stbi_failure_reason();
+                return std::shared_ptr<Texture2D>();
+            }
+            auto texture = std::make_shared<Texture2D>(
+                w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * size_t(h) * 4));
+            stbi_image_free(pixels);
+            texture->wrap = WrapMode::Repeat;
+            return texture;
+        });
+    return true;
+}();
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
+    : Texture(width, height), rgba_(std::move(rgba)) {
+    assert(rgba_.size() == size_t(width) * size_t(height) * 4 && "Texture2D needs w * h * 4 bytes");
+}
+
+std::shared_ptr<Texture2D> Texture2D::fromImage(const ImageData& image) {
+    return std::make_shared<Texture2D>(image.width, image.height, image.rgba);
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, TextureFormat format,
+                             int samples)
+    : Texture(std::max(width, 1), std::max(height, 1)),
+      depthBits_(depthBits),
+      format_(format),
+      samples_(std::max(samples, 1)) {}
+
+std::shared_ptr<RenderTexture> RenderTexture::getTemporary(int width, int height, int depthBits,
+                                                           TextureFormat format, int samples) {
+    for (PoolEntry& e : pool()) {
+        const RenderTexture& t = *e.texture;
+        if (!e.inUse && t.width() == width && t.height() == height && t.depthBits() == depthBits &&
+            t.format() == format && t.samples() == std::max(samples, 1)) {
+            e.inUse = true;
+            e.idleFrames = 0;
+            return e.texture;
+        }
+    }
+    pool().push_back(
+        {std::make_shared<RenderTexture>(width, height, depthBits, format, samples), true, 0});
+    return pool().back().texture;
+}
+
+void RenderTexture::releaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
+    for (PoolEntry& e : pool())
+        if (e.texture == texture) {
+            e.inUse = false;
+            e.idleFrames = 0;
+        }
+}
+
+void RenderTexture::tickPool() {
+    auto& entries = pool();
+    for (PoolEntry& e : entries) {
+        if (e.inUse && e.texture.use_count() == 1) e.inUse = false;
+        if (!e.inUse) ++e.idleFrames;
+    }
+    std::erase_if(entries,
+                  [](const PoolEntry& e) { return !e.inUse && e.idleFrames > kPoolKeepFrames; });
+}
+
+void RenderTexture::clearPool() {
+    pool().clear();
+}
+
+size_t RenderTexture::pooledCount() {
+    return pool().size();
+}
+
+}  // namespace engine

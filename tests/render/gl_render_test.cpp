@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gl_scene.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/image_effect.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
+#include "platform/render/screenshot.h"
+
+using namespace engine;
+
+namespace {
+
+// Keeps a picture for a person to look at when GLIMMET_TEST_SHOTS names a folder.
+void keep(const ImageData& image, const std::string& name) {
+    const char* dir = std::getenv("GLIMMET_TEST_SHOTS");
+    if (!dir || !*dir) return;
+    std::string error;
+    EXPECT_TRUE(writePng(image, std::string(dir) + "/" + name + ".png", error)) << error;
+}
+
+int luminance(glm::ivec4 c) {
+    return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+}
+
+// Draws a plain rectangle and a line of text over the picture.
+class Badge : public OverlayDrawer {
+  public:
+    Badge() { addOverlayDrawer(this); }
+    ~Badge() override { removeOverlayDrawer(this); }
+    void drawOverlay(Painter2D& p) override {
+        p.drawQuad({10, 10}, {60, 40}, {0, 1, 0, 1});
+        p.drawQuad({10, 50}, {110, 70}, {1, 0, 1, 1}, nullptr, {0, 0, 1, 1}, 0.5f);
+        p.drawText("Glimmet", {0, 880}, {540, 940}, 48, {1, 1, 1, 1}, TextAlign::Center);
+        textWidth = p.measureText("Glimmet", 48);
+    }
+    float textWidth = 0;
+};
+
+class GlRenderTest : public GlFixture {
+  protected:
+    // A red ball on a pale floor under a sun from the upper left, seen from above and in
+    // front by an orthographic camera.
+    void buildToyScene() {
+        GameObject& cam = scene().createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.transform().setPosition({0, 6, -8});
+        cam.transform().lookAt({0, 0.5f, 0});
+        camera = &cam.addComponent<Camera>();
+        camera->orthographicSize = 4;
+        camera->backgroundColor = {0.55f, 0.78f, 0.95f, 1};
+
+        GameObject& sun = scene().createObject("Sun");
+        sun.transform().setLocalEulerAngles({50, 30, 0});
+        light = &sun.addComponent<Light>();
+
+        GameObject& floor = scene().createObject("Floor");
+        auto& floorR = floor.addComponent<MeshRenderer>();
+        floorR.setMesh(primitiveMesh("plane"));
+        floorR.setColor({0.92f, 0.9f, 0.84f, 1});
+
+        GameObject& ball = scene().createObject("Ball");
+        ball.transform().setPosition({0, 1, 0});
+        ball.transform().setLocalScale(glm::vec3(2));
+        auto& ballR = ball.addComponent<MeshRenderer>();
+        ballR.setMesh(primitiveMesh("sphere"));
+        ballR.setColor({0.9f, 0.15f, 0.1f, 1});
+    }
+
+    glm::ivec2 toPixel(glm::vec3 world) const {
+        const glm::vec3 s = camera->worldToScreenPoint(world);
+        return {int(s.x), int(s.y)};
+    }
+
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+};
+
+TEST_F(GlRenderTest, ToySceneHasExpectedColoursAtKnownPixels) {
+    open();
+    buildToyScene();
+    Badge badge;
+    const ImageData img = frame();
+    keep(img, "toy_scene");
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+
+    // Sky: the clear colour exactly.
+    const glm::ivec4 sky = pixel(img, 270, 800);
+    EXPECT_NEAR(sky.r, 140, 1);
+    EXPECT_NEAR(sky.g, 199, 1);
+    EXPECT_NEAR(sky.b, 242, 1);
+
+    // The ball's middle is red.
+    const glm::ivec2 ball = toPixel({0, 1, 0});
+    const glm::ivec4 red = pixel(img, ball.x, ball.y);
+    EXPECT_GT(red.r, 150);
+    EXPECT_LT(red.g, 90);
+    EXPECT_LT(red.b, 90);
+
+    // The ball's shadow on the floor is darker than open floor.
+    const glm::vec3 down = light->direction();
+    const glm::vec3 shadowAt = glm::vec3(0, 1, 0) - down * (1.0f / down.y);
+    const glm::ivec4 shade = pixel(img, toPixel(shadowAt).x, toPixel(shadowAt).y);
+    const glm::ivec4 open = pixel(img, toPixel({3.5f, 0, -2}).x, toPixel({3.5f, 0, -2}).y);
+    EXPECT_GT(luminance(open), 170);
+    EXPECT_LT(luminance(shade), luminance(open) * 85 / 100);
+
+    // The overlay: an exact green rectangle, half of a magenta bar, white text.
+    EXPECT_EQ(pixel(img, 30, 25), glm::ivec4(0, 255, 0, 255));
+    EXPECT_EQ(pixel(img, 40, 60), glm::ivec4(255, 0, 255, 255));
+    EXPECT_NE(pixel(img, 80, 60), glm::ivec4(255, 0, 255, 255));
+    EXPECT_GT(badge.textWidth, 150);
+    int white = 0;
+    for (int x = 100; x < 440; ++x)
+        for (int y = 890; y < 930; ++y)
+            if (luminance(pixel(img, x, y)) > 240) ++white;
+    EXPECT_GT(white, 400);
+}
+
+TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {
+    open({180, 320});
+    buildToyScene();
+    auto shader = std::make_shared<Shader>();
+    std::string error;
+    ASSERT_TRUE(Shader::parse("Test/Invert", R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUV0;
+out vec2 vUV;
+void main() { vUV = aUV0; gl_Position = vec4(aPosition.xy, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in vec2 vUV;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0 - texture(_MainTex, vUV).rgb, 1.0); }
+#endif
+)",
+                              *shader, error))
+        << error;
+    auto& effect = camera->gameObject().addComponent<MaterialEffect>();
+    effect.material = std::make_shared<Material>(shader);
+    effect.setEnabled(false);
+
+    const ImageData before = frame();
+    effect.setEnabled(true);
+    const ImageData on = frame();
+    effect.setEnabled(false);
+    const ImageData after = frame();
+    keep(on, "effect_on");
+
+    EXPECT_EQ(before.rgba, after.rgba);
+    const glm::ivec4 sky = pixel(before, 90, 300), inverted = pixel(on, 90, 300);
+    EXPECT_NEAR(inverted.r, 255 - sky.r, 1);
+    EXPECT_NEAR(inverted.b, 255 - sky.b, 1);
+}
+
+TEST_F(GlRenderTest, FloatRenderTexturesKeepValuesThroughClearCopyAndBlit) {
+    open({64, 64});
+    RenderTexture splat(8, 8, 0, TextureFormat::RGBAFloat);
+    Graphics::clear(splat, {0.25f, 2.5f, -1, 1});
+    std::vector<float> px;
+    ASSERT_TRUE(Graphics::readPixels(splat, px));
+    EXPECT_FLOAT_EQ(px[0], 0.25f);
+    EXPECT_FLOAT_EQ(px[1], 2.5f);
+    EXPECT_FLOAT_EQ(px[2], -1.0f);
+
+    // The snow brush: copy into a borrowed texture, paint back through the material.
+    auto draw = Material::create("Custom/SnowDraw");
+    ASSERT_TRUE(draw);
+    draw->setVector("_Coordinates", {0.5f, 0.5f, 0, 0});
+    draw->setFloat("_Size", 0.2f);
+    draw->setFloat("_Strength", 0.5f);
+    auto temp = RenderTexture::getTemporary(8, 8, 0, TextureFormat::RGBAFloat);
+    Graphics::copyTexture(splat, *temp);
+    Graphics::blit(*temp, splat, *draw);
+    RenderTexture::releaseTemporary(temp);
+    ASSERT_TRUE(Graphics::readPixels(splat, px));
+    auto at = [&](int x, int y) { return px[(size_t(y) * 8 + size_t(x)) * 4]; };
+    EXPECT_GT(at(4, 4), 0.5f);  // pressed in the middle
+    EXPECT_LE(at(4, 4), 0.75f);
+    EXPECT_FLOAT_EQ(at(0, 0), 0.25f);  // untouched in the corner
+    EXPECT_FLOAT_EQ(px[1], 2.5f);      // other channels kept
+}
+
+TEST_F(GlRenderTest, WideWindowKeepsPortraitFraming) {
+    open({800, 400});
+    EXPECT_EQ(backend_->screenSize(), glm::ivec2(225, 400));
+    buildToyScene();
+    const ImageData img = frame();
+    EXPECT_EQ(img.width, 225);
+    EXPECT_EQ(img.height, 400);
+    EXPECT_FLOAT_EQ(camera->aspect(), 225.0f / 400.0f);
+}
+
+TEST_F(GlRenderTest, ParticlesDrawAsSoftDiscs) {
+    open({180, 320});
+    GameObject& cam = scene().createObject("Cam");
+    cam.transform().setPosition({0, 0, -10});
+    auto& c = cam.addComponent<Camera>();
+    c.backgroundColor = {0, 0, 0, 1};
+    GameObject& fx = scene().createObject("Fx");
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.rate = 0;
+    ps.speed = {0, 0};
+    ps.size = {3, 3};
+    ps.color = {1, 0.8f, 0.2f, 1};
+    ps.lifetime = {10, 10};
+    ps.emit(1);
+    const ImageData img = frame();
+    keep(img, "particle");
+    const glm::ivec4 centre = pixel(img, 90, 160);
+    const glm::ivec4 rim = pixel(img, 90 + 30, 160);  // 1.3 units out, inside the quad
+    EXPECT_GT(centre.r, 230);
+    EXPECT_GT(centre.g, 180);
+    EXPECT_LT(rim.r, centre.r / 2);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/render_module.h"
+#include "platform/resources/image_data.h"
+#include "platform/resources/resources.h"
+
+// An engine with the OpenGL renderer in an offscreen window of the given size.
+class GlFixture : public ::testing::Test {
+  protected:
+    void open(glm::ivec2 size = {540, 960}) {
+        engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
+        std::string error;
+        engine::WindowOptions options;
+        options.size = size;
+        options.vsync = false;
+        auto window = engine::Window::open(options, error);
+        ASSERT_TRUE(window) << error;
+        engine_ = std::make_unique<engine::Engine>();
+        auto backend = std::make_unique<engine::GlRenderBackend>(std::move(window));
+        backend_ = backend.get();
+        engine_->addModule(std::make_unique<engine::RenderModule>(std::move(backend)));
+    }
+    void TearDown() override { engine_.reset(); }
+
+    engine::Scene& scene() { return engine_->scene(); }
+    engine::ImageData frame() {
+        engine_->frame();
+        engine::ImageData out;
+        EXPECT_TRUE(backend_->readScreen(out));
+        return out;
+    }
+    // The pixel at (x, y) from the bottom-left corner.
+    static glm::ivec4 pixel(const engine::ImageData& img, int x, int y) {
+        const size_t i = (size_t(img.height - 1 - y) * size_t(img.width) + size_t(x)) * 4;
+        return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    engine::GlRenderBackend* backend_ = nullptr;
+};
