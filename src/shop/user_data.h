@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The player's saved progress and preferences: one plain record, stored whole as JSON text
+// under the key "data" of the persistent key-value store and written back after every change
+// that matters. This record's fields are the stored format: one JSON object with these eight
+// keys in this order, empty lists as [].
+//
+// Main thread only. Failures are never raised: with no store the game plays without saving.
+class UserData {
+  public:
+    static constexpr const char* STORE_KEY = "data";
+
+    int32_t level = 1;                        // stage to play next, from 1
+    int32_t gem = 20;                         // gems owned
+    std::vector<std::string> equips;          // character item ids bought, in buying order
+    std::vector<std::string> equipped;        // item ids put on, oldest first, no repeats
+    bool sound = true;                        // sound switched on
+    bool vibrate = true;                      // vibration switched on
+    std::vector<std::string> balls{"BA001"};  // ball ids owned
+    std::string ball = "Ball";                // resource name of the ball in use
+
+    // The stored record. Nothing stored: a new record, not saved. Keys the stored text lacks
+    // keep a new record's values. Text that is not a readable record: an error line naming
+    // the key and the fault, and a new record; the unreadable text stays under "data" (and a
+    // copy is kept under "data.unreadable") so that no progress is ever destroyed by reading.
+    static UserData Load();
+    // Writes the whole record under "data" and has the store commit it at once.
+    void Save();
+
+    // Appends the item id to equips (repeats and empty ids included), then saves.
+    void AddEquip(const std::string& itemId);
+    // Appends the ball id to balls, then saves; an empty id changes nothing.
+    void AddBall(const std::string& ballId);
+    // Whether equips holds exactly this id (case counts); never for an empty id.
+    bool IsAlreadyBought(const std::string& itemId) const;
+    // The same over balls.
+    bool IsAlreadyBoughtBall(const std::string& ballId) const;
+
+    // The item has been put on: its id moves to the end of equipped (added when new), the
+    // record is saved, and every worn id is logged. An empty id changes nothing.
+    void SaveEquipped(const std::string& itemId);
+    // The ball is now in use: ball becomes its resource name, then saves. An empty id changes
+    // nothing.
+    void SaveBall(const std::string& ballId, const std::string& ballResource);
+    // Picks an owned ball: loads "Prefabs/Player/Balls/" + its resource name as the aiming
+    // component's ball template, then SaveBall. A ball not owned changes nothing.
+    void SetBall(const std::string& ballId, const std::string& ballResource);
+
+    template <class V>
+    void fields(V& v) {
+        v("level", level);
+        v("gem", gem);
+        v("equips", equips);
+        v("equipped", equipped);
+        v("sound", sound);
+        v("vibrate", vibrate);
+        v("balls", balls);
+        v("ball", ball);
+    }
+};
+
+// The record the running game plays with. The screen controller (UIManager) holds the one
+// record of the run in its userData and points this at it when it starts (null: back to a
+// stand-in new record, which is what sound and vibration read before that and in tests).
+UserData& currentUserData();
+void setCurrentUserData(UserData* record);

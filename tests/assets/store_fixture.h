@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/storage/kv_store.h"
+#include "platform/storage/shared_store.h"
+
+// A fresh key-value store in a scratch directory, installed as the run's shared store, and
+// the error lines written while the test runs.
+class StoreTest : public ::testing::Test {
+  protected:
+    StoreTest() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glimmet-assets-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+        dir = pattern;
+        openStore();
+        engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
+            lines.push_back(std::string(level == engine::LogLevel::Error     ? "[error] "
+                                        : level == engine::LogLevel::Warning ? "[warning] "
+                                                                             : "[info] ") +
+                            std::string(line));
+        });
+    }
+    ~StoreTest() override {
+        engine::setLogSink({});
+        engine::setSharedStore(nullptr);
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    std::filesystem::path file() const { return dir / "store.sqlite"; }
+    // Closes the store (dropping what was not committed) and opens the file again, as the
+    // next run of the game would.
+    void openStore() {
+        engine::setSharedStore(nullptr);
+        store.reset();
+        auto opened = engine::KeyValueStore::open(file());
+        ASSERT_TRUE(opened) << opened.error;
+        store = std::move(opened.store);
+        engine::setSharedStore(store.get());
+    }
+    size_t errorCount() const {
+        size_t n = 0;
+        for (const auto& l : lines) n += l.rfind("[error] ", 0) == 0;
+        return n;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::vector<std::string> lines;
+};

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "shop/user_data.h"
+#include "store_fixture.h"
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+constexpr const char* kNewRecordText =
+    R"({"level":1,"gem":20,"equips":[],"equipped":[],"sound":true,"vibrate":true,)"
+    R"("balls":["BA001"],"ball":"Ball"})";
+
+class UserDataTest : public StoreTest {};
+
+TEST_F(UserDataTest, ANewRecordIsStoredAsExactlyTheEightKeysInOrder) {
+    UserData record = UserData::Load();
+    EXPECT_FALSE(store->hasKey("data")) << "a new record is not written until a change";
+    record.Save();
+    EXPECT_EQ(store->getString("data"), kNewRecordText);
+
+    const auto stored = nlohmann::ordered_json::parse(store->getString("data"));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : stored.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (Ids{"level", "gem", "equips", "equipped", "sound", "vibrate", "balls", "ball"}));
+    EXPECT_TRUE(stored["level"].is_number_integer());
+    EXPECT_TRUE(stored["gem"].is_number_integer());
+}
+
+TEST_F(UserDataTest, SaveCommitsSoTheNextRunReadsTheRecord) {
+    UserData record = UserData::Load();
+    record.level = 7;
+    record.gem = 3;
+    record.sound = false;
+    record.AddEquip("HE001");
+    record.AddBall("BA002");
+    record.SaveBall("BA002", "Baseball");
+    EXPECT_EQ(store->pendingCount(), 0u);
+
+    openStore();  // uncommitted changes would be gone now
+    const UserData next = UserData::Load();
+    EXPECT_EQ(next.level, 7);
+    EXPECT_EQ(next.gem, 3);
+    EXPECT_FALSE(next.sound);
+    EXPECT_TRUE(next.vibrate);
+    EXPECT_EQ(next.equips, Ids{"HE001"});
+    EXPECT_EQ(next.balls, (Ids{"BA001", "BA002"}));
+    EXPECT_EQ(next.ball, "Baseball");
+}
+
+TEST_F(UserDataTest, KeysTheStoredTextLacksKeepTheNewRecordsValues) {
+    store->setString("data", R"({"level": 5, "equipped": ["HE002"]})");
+    const UserData record = UserData::Load();
+    EXPECT_EQ(record.level, 5);
+    EXPECT_EQ(record.equipped, Ids{"HE002"});
+    EXPECT_EQ(record.gem, 20);
+    EXPECT_EQ(record.balls, Ids{"BA001"});
+    EXPECT_EQ(record.ball, "Ball");
+    EXPECT_TRUE(record.sound);
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+TEST_F(UserDataTest, AnUnreadableRecordGivesANewRecordAndIsNeverDestroyed) {
+    const std::vector<std::string> unreadable = {
+        "{\"level\": 3, \"gem\": ",    // cut short
+        "garbage",                     // not JSON
+        "[1, 2, 3]",                   // not an object
+        R"({"gem": "lots"})",          // a key of the wrong type
+        R"({"level": 99999999999})",   // out of range
+        R"({"balls": ["BA001", 4]})",  // a list entry of the wrong type
+    };
+    for (const std::string& text : unreadable) {
+        SCOPED_TRACE(text);
+        openStore();
+        store->deleteKey("data.unreadable");
+        store->setString("data", text);
+        store->commit();
+        lines.clear();
+
+        const UserData record = UserData::Load();
+        EXPECT_EQ(record.level, 1);
+        EXPECT_EQ(record.gem, 20);
+        EXPECT_EQ(record.balls, Ids{"BA001"});
+        ASSERT_EQ(errorCount(), 1u);
+        EXPECT_NE(lines[0].find("\"data\""), std::string::npos) << lines[0];
+        EXPECT_EQ(store->getString("data"), text) << "reading must not change the stored text";
+        EXPECT_EQ(store->getString("data.unreadable"), text);
+
+        // Playing on and saving replaces "data"; the copy stays, also in the next run.
+        UserData(record).Save();
+        openStore();
+        EXPECT_EQ(store->getString("data"), kNewRecordText);
+        EXPECT_EQ(store->getString("data.unreadable"), text);
+    }
+}
+
+TEST_F(UserDataTest, EachDifferentUnreadableTextGetsACopyOfItsOwn) {
+    store->setString("data", "first bad text");
+    UserData::Load();
+    UserData::Load();  // the same text again: no second copy
+    store->setString("data", "second bad text");
+    UserData::Load();
+    EXPECT_EQ(store->getString("data.unreadable"), "first bad text");
+    EXPECT_EQ(store->getString("data.unreadable.2"), "second bad text");
+    EXPECT_FALSE(store->hasKey("data.unreadable.3"));
+}
+
+TEST_F(UserDataTest, WithoutAStoreTheGamePlaysOnANewRecord) {
+    engine::setSharedStore(nullptr);
+    UserData record = UserData::Load();
+    EXPECT_EQ(record.level, 1);
+    record.AddEquip("HE001");  // saves nowhere, and does not fail
+    EXPECT_EQ(record.equips, Ids{"HE001"});
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+TEST_F(UserDataTest, PurchasesAppendAndSave) {
+    UserData record = UserData::Load();
+    record.AddEquip("HE001");
+    record.AddEquip("HE001");
+    record.AddEquip("");  // no checks at all for equips
+    EXPECT_EQ(record.equips, (Ids{"HE001", "HE001", ""}));
+    EXPECT_EQ(UserData::Load().equips, record.equips);
+
+    record.AddBall("BA003");
+    EXPECT_EQ(UserData::Load().balls, (Ids{"BA001", "BA003"}));
+}
+
+TEST_F(UserDataTest, AddingABallWithAnEmptyIdTouchesNothing) {
+    UserData record = UserData::Load();
+    record.AddBall("");
+    EXPECT_EQ(record.balls, Ids{"BA001"});
+    EXPECT_FALSE(store->hasKey("data"));
+}
+
+TEST_F(UserDataTest, OwnershipIsExactAndCaseSensitive) {
+    UserData record;
+    record.equips = {"HE001", "LE002"};
+    struct Case {
+        std::string id;
+        bool bought;
+        bool ball;
+    };
+    const Case cases[] = {
+        {"HE001", true, false},  {"LE002", true, false},   {"he001", false, false},
+        {"HE00", false, false},  {"", false, false},       {"BA001", false, true},
+        {"ba001", false, false}, {"BA0010", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(record.IsAlreadyBought(c.id), c.bought) << c.id;
+        EXPECT_EQ(record.IsAlreadyBoughtBall(c.id), c.ball) << c.id;
+    }
+    record.equips.clear();
+    EXPECT_FALSE(record.IsAlreadyBought("HE001"));
+    record.balls.push_back("");
+    EXPECT_FALSE(record.IsAlreadyBoughtBall("")) << "an empty id is never owned";
+}
+
+TEST_F(UserDataTest, PuttingAnItemOnMovesItToTheEndWithoutRepeats) {
+    UserData record = UserData::Load();
+    record.equipped = {"UNKNOWN", "HE001"};
+    record.SaveEquipped("HE002");
+    EXPECT_EQ(record.equipped, (Ids{"UNKNOWN", "HE001", "HE002"}));
+    lines.clear();
+    record.SaveEquipped("HE001");
+    EXPECT_EQ(record.equipped, (Ids{"UNKNOWN", "HE002", "HE001"}));
+    EXPECT_EQ(UserData::Load().equipped, record.equipped);
+    EXPECT_EQ(lines, (Ids{"[warning] Equipped UNKNOWN", "[warning] Equipped HE002",
+                          "[warning] Equipped HE001"}));
+
+    const std::string before = store->getString("data");
+    record.SaveEquipped("");
+    EXPECT_EQ(record.equipped.size(), 3u);
+    EXPECT_EQ(store->getString("data"), before);
+}
+
+TEST_F(UserDataTest, TheBallInUseChangesOnlyForAnId) {
+    UserData record = UserData::Load();
+    record.SaveBall("", "Baseball");
+    EXPECT_EQ(record.ball, "Ball");
+    EXPECT_FALSE(store->hasKey("data"));
+    record.SaveBall("BA002", "Baseball");
+    EXPECT_EQ(UserData::Load().ball, "Baseball");
+}
+
+TEST_F(UserDataTest, PickingABallThatIsNotOwnedChangesNothing) {
+    UserData record = UserData::Load();
+    record.SetBall("BA002", "Baseball");
+    EXPECT_EQ(record.ball, "Ball");
+    EXPECT_FALSE(store->hasKey("data"));
+}
+
+TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHolds) {
+    UserData held;
+    held.vibrate = false;
+    setCurrentUserData(&held);
+    EXPECT_EQ(&currentUserData(), &held);
+    setCurrentUserData(nullptr);
+    EXPECT_NE(&currentUserData(), &held);
+}
+
+}  // namespace
