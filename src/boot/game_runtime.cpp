@@ -1,35 +1,22 @@
 #include "boot/game_runtime.h"
 
-#include <cstdlib>
-#include <iostream>
+#include "boot/backends.h"
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/render/window.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/shared_store.h"
 
-namespace {
-
-bool displayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-}  // namespace
-
 GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input)
     : options_(std::move(options)) {
     engine::setLogThreshold(options_.logLevel);
-    headless_ = options_.headless;
-    if (!headless_ && !displayAvailable()) {
-        std::cout << "No display found (DISPLAY is not set): running headless." << std::endl;
-        headless_ = true;
-    }
+    std::unique_ptr<engine::Window> window = openGameWindow(options_);
+    headless_ = !window;
     engine::EngineConfig config;
     config.headless = headless_;
     engine_ = std::make_unique<engine::Engine>(config);
@@ -38,12 +25,7 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     engine::Resources::setRoot(options_.contentDir / "resources");
     engine::DataFiles::setRoot(options_.contentDir / "data");
 
-    if (!input) {
-        auto scripted = std::make_unique<engine::ScriptedInput>();
-        scripted_ = scripted.get();
-        input = std::move(scripted);
-    }
-    engine_->addModule(std::make_unique<engine::InputModule>(std::move(input)));
+    scripted_ = installBackends(*engine_, std::move(window), std::move(input));
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
     auto opened = engine::KeyValueStore::open(storeFile);
@@ -70,5 +52,6 @@ int GameRuntime::run() {
         if (options_.frames >= 0 && frame >= options_.frames) break;
         engine_->frame();
     }
+    if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
     return 0;
 }

@@ -1,0 +1,84 @@
+#include "boot/backends.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/mixer_audio.h"
+#include "platform/audio/null_audio.h"
+#include "platform/core/log.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/null_backend.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+
+namespace {
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+bool displayAvailable() {
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options) {
+    if (options.headless) return nullptr;
+    if (!displayAvailable()) {
+        std::cout << "No display found (DISPLAY is not set): running headless." << std::endl;
+        return nullptr;
+    }
+    std::string error;
+    auto window = engine::Window::open({}, error);
+    if (!window) engine::logError("running headless: " + error);
+    return window;
+}
+
+engine::ScriptedInput* installBackends(engine::Engine& engine,
+                                       std::unique_ptr<engine::Window> window,
+                                       std::unique_ptr<engine::InputSource> input) {
+    engine::ScriptedInput* scripted = nullptr;
+    if (!input) {
+        if (window) {
+            engine::Window* w = window.get();
+            input = std::make_unique<engine::SdlInput>(
+                [w](glm::vec2 f) { return w->toScreen(f * glm::vec2(w->windowSize())); });
+        } else {
+            auto s = std::make_unique<engine::ScriptedInput>();
+            scripted = s.get();
+            input = std::move(s);
+        }
+    }
+    engine.addModule(std::make_unique<engine::InputModule>(std::move(input)));
+
+    std::unique_ptr<engine::AudioBackend> audio;
+    if (window) {
+        std::string error;
+        audio = engine::MixerAudioBackend::open(error);
+        if (!audio) engine::logWarning("playing without sound: " + error);
+        engine.addModule(std::make_unique<engine::RenderModule>(
+            std::make_unique<engine::GlRenderBackend>(std::move(window))));
+    } else {
+        engine.addModule(
+            std::make_unique<engine::RenderModule>(std::make_unique<engine::NullRenderBackend>()));
+    }
+    if (!audio) audio = std::make_unique<engine::NullAudioBackend>();
+    engine.addModule(std::make_unique<engine::AudioModule>(std::move(audio)));
+    return scripted;
+}
+
+bool writeScreenshot(engine::Engine& engine, const std::string& file) {
+    auto* render = engine.module<engine::RenderModule>();
+    std::string error = "no renderer";
+    if (render && engine::saveScreenshot(render->backend(), file, error)) {
+        engine::logInfo("screenshot written to " + file);
+        return true;
+    }
+    engine::logError("--screenshot: " + error);
+    return false;
+}

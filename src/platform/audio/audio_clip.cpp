@@ -1,0 +1,84 @@
+#include "platform/audio/audio_clip.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/resources/resources.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine {
+namespace {
+
+const bool kClipLoader = [] {
+    Resources::registerLoader<AudioClip>(
+        {".wav", ".ogg"},
+        [](const std::string& path, const std::string& bytes, std::string& error) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->name = path;
+            // The file's own signature decides, not its name.
+            const bool ogg = bytes.compare(0, 4, "OggS") == 0;
+            if (!(ogg ? AudioClip::decodeOgg(bytes, *clip, error)
+                      : AudioClip::decodeWav(bytes, *clip, error)))
+                return std::shared_ptr<AudioClip>();
+            return clip;
+        });
+    return true;
+}();
+
+}  // namespace
+
+bool AudioClip::decodeWav(const std::string& bytes, AudioClip& out, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        error = std::string("not a WAV sound: ") + SDL_GetError();
+        return false;
+    }
+    std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, int(spec.freq), AUDIO_S16SYS,
+                          spec.channels, int(spec.freq)) < 0) {
+        error = std::string("unsupported WAV sample format: ") + SDL_GetError();
+        return false;
+    }
+    std::vector<Uint8> work(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
+    std::copy_n(buffer, length, work.data());
+    cvt.buf = work.data();
+    cvt.len = int(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        error = std::string("cannot convert WAV samples: ") + SDL_GetError();
+        return false;
+    }
+    const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
+    out.sampleRate = spec.freq;
+    out.channels = spec.channels;
+    out.samples.resize(converted / sizeof(int16_t));
+    std::copy_n(work.data(), out.samples.size() * sizeof(int16_t),
+                reinterpret_cast<Uint8*>(out.samples.data()));
+    return true;
+}
+
+bool AudioClip::decodeOgg(const std::string& bytes, AudioClip& out, std::string& error) {
+    int channels = 0, rate = 0;
+    short* data = nullptr;
+    const int frames =
+        stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 int(bytes.size()), &channels, &rate, &data);
+    if (frames < 0 || !data || channels <= 0) {
+        std::free(data);
+        error = "not an Ogg Vorbis sound";
+        return false;
+    }
+    out.sampleRate = rate;
+    out.channels = channels;
+    out.samples.assign(data, data + size_t(frames) * size_t(channels));
+    std::free(data);
+    return true;
+}
+
+}  // namespace engine
