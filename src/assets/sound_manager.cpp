@@ -1,0 +1,61 @@
+#include "assets/sound_manager.h"
+
+#include "platform/core/game_object.h"
+#include "platform/resources/component_registry.h"
+#include "platform/resources/resources.h"
+#include "services/zorvik.h"
+#include "shop/user_data.h"
+
+GLIMMET_REGISTER_COMPONENT(SoundManager, "SoundManager");
+
+void SoundManager::PlaySound(Enums::SFX sfx) {
+    engine::AudioSource* channel = audioSourceSFX.get();
+    const int slot = int(sfx);
+    if (!channel || slot < 0 || slot >= SFX_COUNT || !SFXClip[size_t(slot)]) return;
+    channel->playOneShot(SFXClip[size_t(slot)]);
+}
+
+void SoundManager::MuteSound(bool sound) {
+    currentUserData().Save();
+    if (!audioSourceSFX) audioSourceSFX = &gameObject().addComponent<engine::AudioSource>();
+    if (!audioSourceBGM) audioSourceBGM = &gameObject().addComponent<engine::AudioSource>();
+    audioSourceSFX->setMute(!sound);
+    audioSourceBGM->setMute(!sound);
+}
+
+void SoundManager::PlayBGM(Enums::BGM bgm) {
+    engine::AudioSource* channel = audioSourceBGM.get();
+    const int slot = int(bgm);
+    if (!channel || slot < 0 || slot >= BGM_COUNT) return;
+    channel->loop = true;
+    channel->clip = BGMClip[size_t(slot)];
+    channel->play();
+}
+
+engine::Task SoundManager::Preload() {
+    co_await engine::nextPhysicsStep();
+    for (int slot = 0; slot < SFX_COUNT; ++slot) {
+        Clip loaded;
+        co_await LoadAudio(std::string(AUDIO_PATH) + SFX_CLIPS[size_t(slot)],
+                           [&loaded](Clip clip) { loaded = std::move(clip); });
+        SFXClip[size_t(slot)] = std::move(loaded);
+    }
+}
+
+engine::Task SoundManager::LoadAudio(std::string path, std::function<void(Clip)> act) {
+    const auto load = engine::Resources::loadAsync<engine::AudioClip>(path);
+    while (!load.isDone()) co_await engine::nextPhysicsStep();
+    // A file that is there but not a sound was reported by its decoder already.
+    if (!load.result() && !engine::Resources::exists<engine::AudioClip>(path))
+        ZORVIK::LogError("SoundManager: no sound at \"" + path + "\"; it stays silent");
+    act(load.result());
+    co_await engine::nextPhysicsStep();
+}
+
+void SoundManager::awake() {
+    Instance = this;
+}
+
+void SoundManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}

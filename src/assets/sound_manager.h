@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "assets/sound_enums.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/task/task.h"
+
+// The game's short sound effects on one channel and music on another. The clips are loaded
+// at start-up by Preload; afterwards any part of the game plays an effect by its SFX value.
+// The player's sound switch mutes or unmutes both channels. One instance in the main scene,
+// in Instance.
+class SoundManager : public engine::Component {
+  public:
+    static inline SoundManager* Instance = nullptr;
+    static constexpr const char* AUDIO_PATH = "Audio/";
+    static constexpr int SFX_COUNT = 16;
+    static constexpr int BGM_COUNT = 10;
+    // The clip resource of each SFX slot, under AUDIO_PATH.
+    static constexpr std::array<const char*, SFX_COUNT> SFX_CLIPS = {"Button_Positive",
+                                                                     "Button_Negative",
+                                                                     "Section_Win",
+                                                                     "Throw",
+                                                                     "Win",
+                                                                     "SFX_Rewind",
+                                                                     "Barrel",
+                                                                     "Metal",
+                                                                     "Metal_Crash",
+                                                                     "Ball",
+                                                                     "Gem",
+                                                                     "GlimmetHitted",
+                                                                     "CatchBall",
+                                                                     "Lose",
+                                                                     "Stone",
+                                                                     "Grass"};
+
+    using Clip = std::shared_ptr<const engine::AudioClip>;
+    // Empty slots play nothing. Preload fills SFXClip; nothing fills BGMClip.
+    std::array<Clip, SFX_COUNT> SFXClip;
+    std::array<Clip, BGM_COUNT> BGMClip;
+    // Absent until the first MuteSound adds them to the manager's own object.
+    engine::Ref<engine::AudioSource> audioSourceBGM;
+    engine::Ref<engine::AudioSource> audioSourceSFX;
+
+    // Plays the effect once on the effect channel, overlapping effects still sounding.
+    // Silent, and reporting nothing, before the channels exist or for an empty slot.
+    void PlaySound(Enums::SFX sfx);
+    // Applies the sound switch: saves the player record, adds the channels if they are
+    // absent, then mutes both (false) or makes both audible (true).
+    void MuteSound(bool sound);
+    // Plays a music slot on the music channel, looping.
+    void PlayBGM(Enums::BGM bgm);
+
+    // Start-up task: after one physics step, loads every effect clip in SFX order, one at a
+    // time. A clip that is missing or not a sound leaves its slot empty.
+    engine::Task Preload();
+    // Loads one clip in the background, checking after each physics step whether it has
+    // arrived; then hands it to act (null when missing or not a sound) and waits one more
+    // physics step.
+    engine::Task LoadAudio(std::string path, std::function<void(Clip)> act);
+
+  protected:
+    void awake() override;
+    void onDestroy() override;
+};
