@@ -23,22 +23,24 @@ class SoundManager : public engine::Component {
     static constexpr int SFX_COUNT = 16;
     static constexpr int BGM_COUNT = 10;
     // The clip resource of each SFX slot, under AUDIO_PATH.
-    static constexpr std::array<const char*, SFX_COUNT> SFX_CLIPS = {"Button_Positive",
-                                                                     "Button_Negative",
-                                                                     "Section_Win",
-                                                                     "Throw",
-                                                                     "Win",
-                                                                     "SFX_Rewind",
-                                                                     "Barrel",
-                                                                     "Metal",
-                                                                     "Metal_Crash",
-                                                                     "Ball",
-                                                                     "Gem",
-                                                                     "GlimmetHitted",
-                                                                     "CatchBall",
-                                                                     "Lose",
-                                                                     "Stone",
-                                                                     "Grass"};
+    static constexpr std::array<const char*, SFX_COUNT> SFX_CLIPS = {
+        "Button_Positive",  // ACCEPT
+        "Button_Negative",  // DECLINE
+        "Section_Win",      // SECTIONCOMPLETE
+        "Throw",            // THROW
+        "Win",              // WINSTAGE
+        "SFX_Rewind",       // REWIND
+        "Barrel",           // BARREL
+        "Metal",            // METAL
+        "Metal_Crash",      // METALCRASH
+        "Ball",             // BALL
+        "Gem",              // GEM
+        "GlimmetHitted",    // GLIMMETHIT
+        "CatchBall",        // CATCHBALL
+        "Lose",             // LOSE
+        "Stone",            // STONE
+        "Grass",            // GRASS
+    };
 
     using Clip = std::shared_ptr<const engine::AudioClip>;
     // Empty slots play nothing. Preload fills SFXClip; nothing fills BGMClip.
