@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "assets/sound_enums.h"
+#include "assets/sfx.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
