@@ -1,0 +1,42 @@
+#pragma once
+
+// Inside the physics module only: the Bullet world behind PhysicsWorld.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/debug_lines.h"
+#include "platform/physics/physics_world.h"
+
+namespace engine {
+
+// Decides each step, per pair of collision objects, whether the narrow phase runs: the rules
+// of pairWanted, checked live so that kinematic switches take effect at once.
+class FilteringDispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+struct PhysicsWorld::Impl {
+    // Declaration order is construction order; Bullet's world goes first on destruction.
+    btDefaultCollisionConfiguration config;
+    FilteringDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DebugLineCollector debugDraw;
+    ContactTracker contacts;
+
+    // Registered components: enabled and active. Bodies are kept parents first.
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Joint*> joints;
+    std::unordered_map<const GameObject*, RigidBody*> bodyByObject;
+    bool bodiesUnsorted = true;
+};
+
+}  // namespace engine

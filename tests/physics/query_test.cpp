@@ -1,0 +1,159 @@
+#include <algorithm>
+#include <string>
+
+#include "physics_fixture.h"
+#include "platform/core/layers.h"
+#include "platform/physics/collision_mesh.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
+
+using namespace engine;
+
+namespace {
+
+using QueryTest = PhysicsTest;
+
+// A mesh holder whose second texture set mirrors the first in u.
+class MirroredPlane : public Component, public MeshSource {
+  public:
+    MirroredPlane() {
+        auto mesh = std::make_shared<CollisionMesh>(*makePlaneMesh({4, 2}, {3, 2}));
+        for (glm::vec2& uv : mesh->uv1) uv.x = 1.0f - uv.x;
+        mesh_ = mesh;
+    }
+    std::shared_ptr<const CollisionMesh> collisionMesh() const override { return mesh_; }
+
+  private:
+    std::shared_ptr<const CollisionMesh> mesh_;
+};
+
+TEST_F(QueryTest, RaycastSeesOnlyLayersInItsMaskAndSkipsTriggers) {
+    GameObject& nearBox = box("Near", {0, 2, 0}, {1, 1, 1});
+    nearBox.setLayer(Layers::nameToLayer("Ball"));
+    GameObject& farBox = box("Far", {0, 0, 0}, {1, 1, 1});
+    farBox.setLayer(Layers::nameToLayer("Environment"));
+    GameObject& sensor = box("Sensor", {0, 4, 0}, {1, 1, 1});
+    sensor.getComponent<BoxCollider>()->setIsTrigger(true);
+    struct Case {
+        uint32_t mask;
+        QueryTriggers triggers;
+        GameObject* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {Physics::allLayers, QueryTriggers::Ignore, &nearBox, 7.5f},
+        {Layers::mask({"Environment"}), QueryTriggers::Ignore, &farBox, 9.5f},
+        {Layers::mask({"Ball", "Environment"}), QueryTriggers::Ignore, &nearBox, 7.5f},
+        {Layers::mask({"Default"}), QueryTriggers::Collide, &sensor, 5.5f},
+        {Layers::mask({"UI"}), QueryTriggers::Collide, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask));
+        const auto hit = Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, c.mask, c.triggers);
+        if (!c.expected) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(&hit->collider->gameObject(), c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->point.y, 10.0f - c.distance, 1e-3f);
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+        EXPECT_EQ(hit->triangleIndex, -1);
+    }
+    EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 7.0f));
+}
+
+TEST_F(QueryTest, RaycastOnAMeshPlaneReportsBothTextureCoordinates) {
+    // A 10 x 10 plane moved to (1, 0, 2) and stretched twice along x.
+    GameObject& snow = object("Snow", {1, 0, 2});
+    snow.transform().setLocalScale({2, 1, 1});
+    snow.addComponent<MeshCollider>().setMesh(makePlaneMesh({10, 10}, {8, 8}));
+    GameObject& mirrored = object("Mirrored", {0, -5, 0});
+    mirrored.addComponent<MirroredPlane>();
+    mirrored.addComponent<MeshCollider>();
+    struct Case {
+        glm::vec2 xz;
+        GameObject* plane;
+        glm::vec2 uv0, uv1;
+    };
+    const Case cases[] = {
+        {{1, 2}, &snow, {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {{-8.5f, -2.5f}, &snow, {0.025f, 0.05f}, {0.025f, 0.05f}},
+        {{10.9f, 6.9f}, &snow, {0.995f, 0.99f}, {0.995f, 0.99f}},
+        {{6.0f, 4.5f}, &snow, {0.75f, 0.75f}, {0.75f, 0.75f}},
+        {{1.9f, 0}, &mirrored, {0.975f, 0.5f}, {0.025f, 0.5f}},
+        {{0.5f, -0.25f}, &mirrored, {0.625f, 0.375f}, {0.375f, 0.375f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.xz.x) + ", " + std::to_string(c.xz.y));
+        // The mirrored plane lies under the snow: cast from between the two.
+        const float start = c.plane == &mirrored ? -1.0f : 3.0f;
+        const auto hit = Physics::raycast({c.xz.x, start, c.xz.y}, {0, -1, 0});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(&hit->collider->gameObject(), c.plane);
+        EXPECT_GE(hit->triangleIndex, 0);
+        EXPECT_NEAR(hit->textureCoord.x, c.uv0.x, 1e-4f);
+        EXPECT_NEAR(hit->textureCoord.y, c.uv0.y, 1e-4f);
+        EXPECT_NEAR(hit->textureCoord2.x, c.uv1.x, 1e-4f);
+        EXPECT_NEAR(hit->textureCoord2.y, c.uv1.y, 1e-4f);
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+    }
+    // Mesh colliders are hit from the front only.
+    EXPECT_FALSE(Physics::raycast({1, -1, 2}, {0, 1, 0}, 5.0f));
+}
+
+TEST_F(QueryTest, SphereOverlapAndSphereCastFindWhatAPathWouldTouch) {
+    GameObject& wall = object("Wall", {5, 0.8f, 0});
+    wall.addComponent<SphereCollider>().setRadius(0.5f);
+    wall.setLayer(Layers::nameToLayer("Environment"));
+    box("Post", {0, 0, 3}, {1, 1, 1});
+    GameObject& b = ball("Ball", {0, 0, -3});
+    b.getComponent<RigidBody>()->setIsKinematic(true);
+    steps(1);
+    // A thin ray passes under the round wall; a ball of radius 0.5 meets it once the centres
+    // are 1 apart: at x 4.4, touching at (4.7, 0.4).
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {1, 0, 0}, 10));
+    const auto hit = Physics::sphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &wall);
+    EXPECT_NEAR(hit->distance, 4.4f, 0.01f);
+    EXPECT_NEAR(hit->point.x, 4.7f, 0.01f);
+    EXPECT_NEAR(hit->point.y, 0.4f, 0.01f);
+    EXPECT_NEAR(hit->normal.x, -0.6f, 0.01f);
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 10, Layers::mask({"Default"})));
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 3.5f));
+
+    const auto around = [&](float radius, uint32_t mask) {
+        std::vector<std::string> names;
+        for (Collider* c : Physics::sphereOverlap({0, 0, 0}, radius, mask))
+            names.push_back(c->gameObject().name());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(around(1.0f, Physics::allLayers), std::vector<std::string>{});
+    EXPECT_EQ(around(2.9f, Physics::allLayers), (std::vector<std::string>{"Ball", "Post"}));
+    EXPECT_EQ(around(4.6f, Physics::allLayers), (std::vector<std::string>{"Ball", "Post", "Wall"}));
+    EXPECT_EQ(around(4.6f, Layers::mask({"Environment"})), std::vector<std::string>{"Wall"});
+}
+
+TEST_F(QueryTest, QueriesSeeTransformsWrittenSinceTheLastStep) {
+    GameObject& crate = box("Crate", {0, 0, 0}, {1, 1, 1});
+    steps(1);
+    crate.transform().setPosition({0, 3, 0});
+    const auto hit = Physics::raycast({0, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 6.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, DebugLinesDrawShapesWhenAsked) {
+    box("Crate", {0, 0, 0}, {1, 1, 1});
+    const auto& lines = world->debugLines();
+    ASSERT_GE(lines.size(), 12u);
+    for (const DebugLine& l : lines) {
+        EXPECT_LE(glm::length(l.from), 1.0f);
+        EXPECT_LE(glm::length(l.to), 1.0f);
+    }
+}
+
+}  // namespace
