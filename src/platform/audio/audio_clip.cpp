@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/log.h"
 #include "platform/resources/resources.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -29,6 +30,14 @@ const bool kClipLoader = [] {
 }();
 
 }  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
+    auto clip = Resources::load<AudioClip>(path);
+    // Undecodable files were reported by the loader; a missing one is reported here.
+    if (!clip && !Resources::exists<AudioClip>(path))
+        logError("sound '" + std::string(path) + "' not found (no .wav or .ogg file)");
+    return clip;
+}
 
 bool AudioClip::decodeWav(const std::string& bytes, AudioClip& out, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/primitives.h"
+
+using namespace engine;
+
+namespace {
+
+MeshShape shape(const char* name) {
+    MeshShape s;
+    s.shape = name;
+    return s;
+}
+
+TEST(MeshTest, PrimitivesAreWellFormedAndFaceOutwards) {
+    struct Case {
+        const char* name;
+        glm::vec3 min, max;
+        bool convex;  // every face looks away from the centre
+    };
+    const Case cases[] = {
+        {"box", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+        {"roundedBox", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+        {"sphere", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+        {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+        {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+        {"cone", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, false},
+        {"torus", {-0.7f, -0.2f, -0.7f}, {0.7f, 0.2f, 0.7f}, false},
+        {"plane", {-5, 0, -5}, {5, 0, 5}, false},
+        {"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mesh = primitiveMesh(shape(c.name));
+        ASSERT_TRUE(mesh);
+        ASSERT_FALSE(mesh->indices.empty());
+        ASSERT_EQ(mesh->indices.size() % 3, 0u);
+        for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->vertices.size());
+        for (const Vertex& v : mesh->vertices) {
+            ASSERT_NEAR(glm::length(v.normal), 1, 1e-4f);
+            for (glm::vec2 uv : {v.uv0, v.uv1}) {
+                ASSERT_GE(uv.x, -1e-5f);
+                ASSERT_LE(uv.x, 1 + 1e-5f);
+                ASSERT_GE(uv.y, -1e-5f);
+                ASSERT_LE(uv.y, 1 + 1e-5f);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(mesh->bounds().min[k], c.min[k], 1e-4f);
+            EXPECT_NEAR(mesh->bounds().max[k], c.max[k], 1e-4f);
+        }
+        // Front faces wind counter-clockwise seen from where their normals point.
+        const glm::vec3 centre = mesh->bounds().center();
+        for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+            const Vertex& a = mesh->vertices[mesh->indices[t]];
+            const Vertex& b = mesh->vertices[mesh->indices[t + 1]];
+            const Vertex& d = mesh->vertices[mesh->indices[t + 2]];
+            const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+            if (glm::length(face) < 1e-7f) continue;
+            ASSERT_GE(glm::dot(face, a.normal + b.normal + d.normal), 0) << "triangle " << t / 3;
+            if (c.convex) {
+                const glm::vec3 mid = (a.position + b.position + d.position) / 3.0f;
+                ASSERT_GT(glm::dot(face, mid - centre), 0) << "triangle " << t / 3;
+            }
+        }
+    }
+}
+
+TEST(MeshTest, MeshesAreBuiltOnceAndSharedByMeasurements) {
+    EXPECT_EQ(primitiveMesh("sphere"), primitiveMesh("sphere"));
+    MeshShape a = shape("sphere"), b = shape("sphere");
+    b.radius = 0.5f;  // the default, given explicitly
+    EXPECT_EQ(primitiveMesh(a), primitiveMesh(b));
+    b.radius = 1;
+    EXPECT_NE(primitiveMesh(a), primitiveMesh(b));
+    EXPECT_NEAR(primitiveMesh(b)->bounds().max.x, 1, 1e-4f);
+
+    MeshShape plane = shape("plane");
+    plane.subdivisions = 4;
+    EXPECT_EQ(primitiveMesh(plane)->vertices.size(), 25u);
+    EXPECT_EQ(primitiveMesh(plane)->triangleCount(), 32u);
+
+    MeshShape box = shape("roundedBox");
+    box.size = {2, 1, 4};
+    box.bevel = 0.25f;
+    const auto rounded = primitiveMesh(box);
+    EXPECT_NEAR(rounded->bounds().max.z, 2, 1e-4f);
+    EXPECT_NEAR(rounded->bounds().min.y, -0.5f, 1e-4f);
+
+    EXPECT_FALSE(primitiveMesh("teapot"));
+    MeshShape flat = shape("cylinder");
+    flat.height = 0;
+    EXPECT_FALSE(primitiveMesh(flat));
+    flat = shape("sphere");
+    flat.segments = 2;
+    EXPECT_FALSE(primitiveMesh(flat));
+}
+
+TEST(MeshTest, BoundsFollowTransforms) {
+    const Bounds unit{glm::vec3(-0.5f), glm::vec3(0.5f)};
+    const glm::mat4 m =
+        glm::rotate(glm::translate(glm::mat4(1), {10, 0, 0}), glm::radians(45.0f), {0, 1, 0}) *
+        glm::scale(glm::mat4(1), {2, 1, 1});
+    const Bounds b = unit.transformed(m);
+    const float half = std::sqrt(0.5f) * 1.5f;  // a 2 x 1 footprint turned 45 degrees
+    EXPECT_NEAR(b.min.x, 10 - half, 1e-4f);
+    EXPECT_NEAR(b.max.z, half, 1e-4f);
+    EXPECT_NEAR(b.max.y, 0.5f, 1e-4f);
+}
+
+}  // namespace
