@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_mixer.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -23,6 +24,8 @@ const std::filesystem::path kData = std::filesystem::path(GLIMMET_TEST_DATA_DIR)
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // No sound card on build machines: SDL's silent driver, unless one is chosen.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         Resources::setRoot(kContent);
         setLogSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
     }

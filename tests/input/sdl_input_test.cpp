@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <cstdlib>
 
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,7 @@ class PauseWatcher : public Component {
 class SdlInputTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
         ASSERT_TRUE(window) << SDL_GetError();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/core/engine.h"
@@ -14,6 +15,8 @@
 class GlFixture : public ::testing::Test {
   protected:
     void open(glm::ivec2 size = {540, 960}) {
+        // Real GL without a display (EGL), unless a driver is chosen.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         std::string error;
         engine::WindowOptions options;
