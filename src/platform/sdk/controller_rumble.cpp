@@ -85,6 +85,8 @@ void ControllerRumble::run() {
     rumbleAll(0, 0, 0);
     for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
     controllers_.clear();
+    // SDL keeps per-thread data (its error text) that it frees only for threads it made.
+    SDL_TLSCleanup();
 }
 
 void ControllerRumble::refreshControllers() {
