@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/resources/resources.h"
+#include "play/new_trajectory.h"
 #include "shop/user_data.h"
+#include "stage/game_manager.h"
 #include "store_fixture.h"
 
 namespace {
@@ -193,6 +200,47 @@ TEST_F(UserDataTest, PickingABallThatIsNotOwnedChangesNothing) {
     record.SetBall("BA002", "Baseball");
     EXPECT_EQ(record.ball, "Ball");
     EXPECT_FALSE(store->hasKey("data"));
+}
+
+// A scene with the stage controller and its thrower, over a resource root with one ball.
+class SetBallTest : public UserDataTest {
+  protected:
+    SetBallTest() {
+        std::filesystem::create_directories(dir / "resources/Prefabs/Player/Balls");
+        std::ofstream(dir / "resources/Prefabs/Player/Balls/Baseball.json")
+            << R"({"name": "Baseball"})";
+        engine::Resources::clearCache();
+        engine::Resources::setRoot(dir / "resources");
+        GameManager::Instance()->trajectoryPlayer = &thrower;
+    }
+    ~SetBallTest() override {
+        engine::Resources::clearCache();
+        engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
+    }
+
+    engine::Engine eng;
+    NewTrajectory& thrower = eng.scene().createObject("Player").addComponent<NewTrajectory>();
+};
+
+TEST_F(SetBallTest, PickingAnOwnedBallMakesItTheThrowersBallAndSaves) {
+    UserData record = UserData::Load();
+    record.balls.push_back("BA002");
+    record.SetBall("BA002", "Baseball");
+    ASSERT_TRUE(thrower.bulletTemplate);
+    EXPECT_EQ(thrower.bulletTemplate->path, "Prefabs/Player/Balls/Baseball");
+    EXPECT_EQ(record.ball, "Baseball");
+    EXPECT_EQ(UserData::Load().ball, "Baseball");
+}
+
+TEST_F(SetBallTest, AnOwnedBallWithoutATemplateChangesNothing) {
+    UserData record = UserData::Load();
+    record.balls.push_back("BA003");
+    record.SetBall("BA003", "BenchBall");
+    EXPECT_FALSE(thrower.bulletTemplate);
+    EXPECT_EQ(record.ball, "Ball");
+    EXPECT_FALSE(store->hasKey("data"));
+    ASSERT_EQ(errorCount(), 1u);
+    EXPECT_NE(lines.back().find("Prefabs/Player/Balls/BenchBall"), std::string::npos);
 }
 
 TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHolds) {
