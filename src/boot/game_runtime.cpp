@@ -2,6 +2,13 @@
 
 #include "boot/backends.h"
 
+#include "platform/anim/animation_events.h"
+#include "platform/anim/animation_module.h"
+#include "platform/anim/tween_module.h"
+#include "platform/physics/physics_world.h"
+#include "platform/widgets/bound_call.h"
+#include "platform/widgets/event_system.h"
+
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -11,6 +18,23 @@
 #include "platform/resources/template.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/shared_store.h"
+
+namespace {
+
+// The systems every run has, whatever its backends. The UI's event system samples the pointer
+// right after the input module, before any component's per-frame hook.
+void installGameModules(engine::Engine& engine) {
+    engine.addModule(std::make_unique<engine::PhysicsWorld>());
+    engine::EventSystem::install(engine);
+    engine.addModule(std::make_unique<engine::TweenModule>());
+    engine.addModule(std::make_unique<engine::AnimationModule>());
+    // Buttons in templates name game operations the same way animation events do.
+    engine::setBoundCallDispatcher([](engine::GameObject& go, std::string_view call) {
+        return engine::AnimationEvents::send(go, call) > 0;
+    });
+}
+
+}  // namespace
 
 GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input)
     : options_(std::move(options)) {
@@ -26,6 +50,7 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     engine::DataFiles::setRoot(options_.contentDir / "data");
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
+    installGameModules(*engine_);
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
     auto opened = engine::KeyValueStore::open(storeFile);

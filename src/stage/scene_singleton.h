@@ -34,6 +34,14 @@ class SceneSingleton : public engine::Component {
         return _instance.get();
     }
 
+    // The shared instance if one exists (stored or in the scene); never creates one.
+    static T* existingInstance() {
+        resetOnNewRun();
+        if (applicationIsQuitting) return nullptr;
+        if (_instance) return _instance.get();
+        return engine::Engine::current().scene().template findObjectOfType<T>();
+    }
+
   protected:
     // Subclasses that need the destroy notification override onDestroyed().
     void onDestroy() final {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/resources/template.h"
+#include "platform/task/task.h"
+#include "stage/scene_singleton.h"
+#include "stage/section.h"
+#include "stage/stage_records.h"
+
+class NewTrajectory;
+class VibrateController;
+
+// The controller of stage play: holds the built stage's sections, counts the catches of the
+// section in play, decides after each catch between another ball, the next section and a won
+// stage, and passes a ball that came to rest uncaught on as a loss. Reached through
+// GameManager::Instance().
+class GameManager : public SceneSingleton<GameManager> {
+  public:
+    std::vector<engine::Ref<Section>> sections;
+    int currStage = 0;
+    int currSection = -1;  // -1 from a build until the first section is entered
+    int ballCatch = 0;
+    engine::Ref<engine::GameObject> environment;  // the stage root "Environment"
+    engine::Ref<NewTrajectory> trajectoryPlayer;
+    bool IsBallFlying = false;
+    std::function<void()> ballStopped;  // run when a thrown ball has come to rest uncaught
+    std::vector<engine::Ref<engine::GameObject>> balls;  // readied in this section, oldest first
+    engine::Ref<VibrateController> vibration;
+    engine::Ref<engine::GameObject> enviVfxParent;
+    std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow
+    std::vector<engine::Ref<engine::GameObject>> specialFxLoaded;    // instances, made on use
+    bool isRewind = false;
+    engine::TaskHandle rewindTask;
+
+    // After every catch and once a stage is ready.
+    void NextSection();
+    // The thrown ball has stopped moving.
+    void BallStopped();
+    Section* GetSection(int i) const;
+    // The root of the section in play (the last one once past the end); null without one.
+    engine::GameObject* GetCurrentSection() const;
+    void ShowSpecialFXParticle(Section::SpecialFX fx, bool isEnable);
+
+    // Builds stage `level`, or puts the built one back to its start when it is the same stage.
+    engine::Task LoadStage(int level);
+
+    // The parsed record of the built stage, with its reset snapshot; null before any build.
+    const E_Environment* stageRecord() const { return e_environment.get(); }
+
+    void readFields(engine::FieldReader& r) override;
+
+  protected:
+    void start() override;
+
+  private:
+    engine::Task sectionChange();
+    engine::Task rebuild(int level);
+    engine::Task restore();
+    engine::Task finish(int level);
+
+    std::unique_ptr<E_Environment> e_environment;
+};

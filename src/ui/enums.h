@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Enums {
+
+// The screen the game is on.
+enum class UISTATE : int {
+    LOADING = 0,
+    MAINMENU = 1,
+    GAMEPLAY = 2,
+    WIN = 3,
+    LOSE = 4,
+    LEAVECONFIRM = 5,
+    SHOP = 6,
+    PAUSE = 7,
+};
+
+}  // namespace Enums

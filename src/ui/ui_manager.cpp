@@ -1,0 +1,81 @@
+#include "ui/ui_manager.h"
+
+#include "platform/core/time.h"
+#include "platform/resources/field_reader.h"
+#include "services/zorvik.h"
+#include "stage/game_manager.h"
+#include "ui/ui_gameplay.h"
+
+GLIMMET_REGISTER_COMPONENT(UIManager, "UIManager");
+
+void UIManager::readFields(engine::FieldReader& r) {
+    r("uiGameplay", uiGameplay);
+}
+
+void UIManager::awake() {
+    Instance = this;
+}
+
+void UIManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void UIManager::SetSection(int level, int totalSection) {
+    if (UIGameplay* g = uiGameplay.get()) g->SetSection(level, totalSection);
+}
+
+void UIManager::UpdateSection(int currSection) {
+    if (UIGameplay* g = uiGameplay.get()) g->UpdateSection(currSection);
+}
+
+void UIManager::WinGame() {
+    loseStreak = 0;
+    SetUIState(Enums::UISTATE::WIN, true);
+}
+
+void UIManager::LoseGame() {
+    isGame = false;
+    isRecord = false;
+    ++loseStreak;
+    SetUIState(Enums::UISTATE::LOSE, true);
+}
+
+void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool /*isLoadStage*/) {
+    using Enums::UISTATE;
+    if (NEXTSTATE == CURRSTATE) return;
+    CURRSTATE = NEXTSTATE;
+    GameManager* gm = GameManager::Instance();
+    switch (NEXTSTATE) {
+        case UISTATE::MAINMENU:
+            engine::Time::setTimeScale(1);
+            tempGems = 0;
+            isGame = false;
+            canDoRewind = true;
+            break;
+        case UISTATE::GAMEPLAY:
+            engine::Time::setTimeScale(1);
+            break;
+        case UISTATE::WIN:
+            engine::Time::setTimeScale(1);
+            isGame = false;
+            canDoRewind = true;
+            ZORVIK::Log("stage " + std::to_string(gm ? gm->currStage : 0) + " won");
+            break;
+        case UISTATE::LOSE:
+            engine::Time::setTimeScale(1);
+            isGame = false;
+            ZORVIK::Log("stage " + std::to_string(gm ? gm->currStage : 0) + " lost in section " +
+                        std::to_string(gm ? gm->currSection : 0));
+            break;
+        case UISTATE::LEAVECONFIRM:
+        case UISTATE::SHOP:
+            engine::Time::setTimeScale(1);
+            break;
+        case UISTATE::PAUSE:
+            engine::Time::setTimeScale(1);
+            isGame = false;
+            break;
+        default:
+            break;
+    }
+}

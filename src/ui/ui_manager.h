@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "ui/enums.h"
+
+class UIGameplay;
+
+// The screen controller and holder of the run-time state the screens share. One instance,
+// stored in Instance when it is created.
+class UIManager : public engine::Component {
+  public:
+    static inline UIManager* Instance = nullptr;
+
+    engine::Ref<UIGameplay> uiGameplay;
+
+    bool isGame = false;    // the player may aim and throw
+    bool isRecord = false;  // a thrown ball's flight is being recorded for a rewind
+    bool isRewind = false;  // a recorded replay is running
+    Enums::UISTATE CURRSTATE = Enums::UISTATE::LOADING;
+    int tempGems = 0;  // gems collected in the stage being played
+    int loseStreak = 0;
+    bool canDoRewind = false;
+
+    // The built stage's number and section count, for the overlay.
+    void SetSection(int level, int totalSection);
+    // Sections finished so far, for the overlay.
+    void UpdateSection(int currSection);
+    void WinGame();
+    void LoseGame();
+    // Enters a state and applies its entry actions; nothing when it is the current state.
+    void SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage);
+    bool CanDoSkipLevel() const { return loseStreak > 1; }
+
+    void readFields(engine::FieldReader& r) override;
+
+  protected:
+    void awake() override;
+    void onDestroy() override;
+};

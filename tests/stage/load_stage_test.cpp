@@ -1,0 +1,210 @@
+#include "platform/core/time.h"
+#include "platform/resources/component_registry.h"
+#include "stage_fixture.h"
+
+namespace {
+
+// Notes the physics step count when its object is built.
+class StepStamp : public engine::Component {
+  public:
+    static inline std::vector<uint64_t>* stamps = nullptr;
+
+  protected:
+    void awake() override {
+        if (stamps) stamps->push_back(engine::Time::physicsStepCount());
+    }
+};
+GLIMMET_REGISTER_COMPONENT(StepStamp, "TestStepStamp");
+
+class LoadStageTest : public StageFixture {
+  protected:
+    void SetUp() override {
+        StageFixture::SetUp();
+        StepStamp::stamps = &stamps;
+        writeTemplate("Prefabs/Prop", R"({"name": "Prop", "components": [{"type": "TestStepStamp"}],
+            "children": [{"name": "Top", "position": [0, 1, 0]}]})");
+        writeTemplate("Prefabs/Section", R"({"name": "Section",
+            "components": [{"type": "Section", "maxBalls": 1}, {"type": "TestStepStamp"}],
+            "children": [{"name": "Group", "children": [{"name": "Catcher"}]}]})");
+    }
+    void TearDown() override {
+        StepStamp::stamps = nullptr;
+        StageFixture::TearDown();
+    }
+    static std::string stage(int props, int sections, const std::string& extra = "") {
+        std::string objs;
+        for (int i = 0; i < props; ++i)
+            objs += std::string(objs.empty() ? "" : ",") + R"({"k": 1, "p": {"x": )" +
+                    std::to_string(i * 1000) + R"(, "y": 0, "z": 0}, "s": {"x": 1000, "y": 1000,
+                    "z": 1000}, "r": {"x": 0, "y": 0, "z": 0}})";
+        for (int i = 0; i < sections; ++i)
+            objs += std::string(objs.empty() ? "" : ",") +
+                    R"({"k": 2, "p": {"x": 0, "y": 0, "z": )" + std::to_string(10000 * (i + 1)) +
+                    R"(}, "s": {"x": 1000, "y": 1000, "z": 1000},
+                    "r": {"x": 0, "y": 90000, "z": 0}})";
+        return R"({"l": "test", "objs": [)" + objs +
+               R"(], "ds": "1;Prefabs/Prop|2; Prefabs/Section "})" + extra;
+    }
+
+    std::vector<uint64_t> stamps;
+};
+
+TEST_F(LoadStageTest, BuildsUnderOneRootAndWaitsAfterEveryFifthPropButNotAfterSections) {
+    writeStage(1, stage(12, 1));
+    load(1);
+    ASSERT_EQ(stamps.size(), 13u);
+    const uint64_t s = stamps[0];
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(stamps[i], s) << i;
+    for (int i = 5; i < 10; ++i) EXPECT_EQ(stamps[i], s + 1) << i;
+    EXPECT_EQ(stamps[10], s + 2);
+    EXPECT_EQ(stamps[11], s + 2);
+    EXPECT_EQ(stamps[12], s + 2) << "no wait after the 12th prop: 12 is no multiple of 5";
+
+    engine::GameObject* root = gm->environment.get();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name(), "Environment");
+    EXPECT_EQ(root->childCount(), 13u);
+    EXPECT_EQ(root->child(3)->transform().position(), glm::vec3(3, 0, 0)) << "thousandths";
+    ASSERT_EQ(gm->sections.size(), 1u);
+    EXPECT_EQ(gm->currStage, 1);
+    EXPECT_EQ(overlay->totalSections, 1);
+    EXPECT_EQ(overlay->currLevel, 1);
+    EXPECT_EQ(gm->currSection, -1);
+    EXPECT_FALSE(gm->sections[0]->gameObject().activeSelf()) << "hidden until grown";
+    EXPECT_NEAR(gm->sections[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
+
+    eng.runFrames(15);  // 0.5 s: the first section is entered and grows
+    EXPECT_EQ(gm->currSection, 0);
+    EXPECT_TRUE(gm->sections[0]->gameObject().activeSelf());
+}
+
+TEST_F(LoadStageTest, RestoreReadsNoFileCreatesNothingAndPutsEverythingBack) {
+    writeStage(1, stage(3, 2));
+    load(1);
+    eng.runFrames(40);  // section 0 grown
+    engine::GameObject* root = gm->environment.get();
+    engine::GameObject* prop = root->child(0);
+    prop->transform().setPosition({5, 5, 5});
+    prop->find("Top")->transform().setLocalScale(glm::vec3(3));
+    engine::GameObject* group = gm->sections[0]->gameObject().find("Group");
+    group->transform().setLocalScale(glm::vec3(0));
+    gm->sections[0]->gameObject().setActive(false);  // as a shrink leaves it
+
+    std::filesystem::remove(dir / "data/Map/default/1.txt");
+    const size_t objects = eng.scene().objectCount();
+    stamps.clear();
+    load(1);
+    EXPECT_TRUE(stamps.empty()) << "no object created";
+    EXPECT_EQ(eng.scene().objectCount(), objects);
+    EXPECT_FALSE(logged("Error while retrieving stage data")) << "the file was not read";
+    EXPECT_EQ(gm->environment.get(), root);
+    EXPECT_TRUE(engine::approxEqual(prop->transform().position(), {0, 0, 0}));
+    EXPECT_EQ(prop->find("Top")->transform().localScale(), glm::vec3(1));
+    EXPECT_EQ(group->transform().localScale(), glm::vec3(1));
+    for (const auto& s : gm->sections) EXPECT_FALSE(s->gameObject().activeSelf());
+    EXPECT_EQ(gm->currSection, -1);
+    EXPECT_EQ(overlay->totalSections, 2);
+    eng.runFrames(15);
+    EXPECT_EQ(gm->currSection, 0);
+}
+
+TEST_F(LoadStageTest, ADifferentStageReplacesTheOldRoot) {
+    writeStage(1, stage(2, 1));
+    writeStage(2, stage(1, 2));
+    load(1);
+    const engine::Ref<engine::GameObject> oldRoot = gm->environment;
+    const engine::Ref<engine::GameObject> oldProp = oldRoot->child(0);
+    load(2);
+    EXPECT_FALSE(oldRoot);
+    EXPECT_FALSE(oldProp) << "everything below the old root went with it";
+    ASSERT_TRUE(gm->environment);
+    EXPECT_EQ(gm->environment->childCount(), 3u);
+    EXPECT_EQ(gm->sections.size(), 2u);
+    EXPECT_EQ(gm->currStage, 2);
+}
+
+TEST_F(LoadStageTest, UnreadableFileLeavesNoSectionsTellsNobodyAndIsReadAgainNextTime) {
+    overlay->totalSections = -7;  // untouched unless the overlay is told
+    load(9);
+    EXPECT_TRUE(gm->sections.empty());
+    EXPECT_EQ(overlay->totalSections, -7);
+    EXPECT_EQ(gm->currStage, 9);
+    EXPECT_TRUE(logged("Error while retrieving stage data"));
+    EXPECT_TRUE(logged("9.txt"));
+    eng.runFrames(20);
+    EXPECT_EQ(gm->currSection, -1) << "no section entered";
+
+    writeStage(9, stage(1, 1));
+    load(9);
+    EXPECT_EQ(gm->sections.size(), 1u) << "asking again reads the file again";
+    EXPECT_EQ(overlay->totalSections, 1);
+}
+
+TEST_F(LoadStageTest, BrokenStageFilesAreReportedWithTheProblemAndNothingCrashesLater) {
+    struct Case {
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"l": "x", "ds": "1;Prefabs/Prop"})", "no \"objs\""},
+        {R"({"objs": [], "ds": ""})", "the key map (ds) is empty"},
+        {R"({"objs": [], "ds": "1Prefabs/Prop"})", "no ';'"},
+        {R"({"objs": [], "ds": "one;Prefabs/Prop"})", "not an integer"},
+        {R"({"objs": [{"k": 5}], "ds": "1;Prefabs/Prop"})", "objs[0] names key 5"},
+        {R"({"objs": [{"k": "five"}], "ds": "1;Prefabs/Prop"})", "objs[0].k"},
+        {R"({"objs": [)", "malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        logLines.clear();
+        writeStage(3, c.text);
+        load(3);
+        EXPECT_TRUE(logged("3.txt")) << c.text;
+        EXPECT_TRUE(logged(c.problem)) << c.text << "\n"
+                                       << (logLines.empty() ? "" : logLines.back());
+        EXPECT_TRUE(gm->sections.empty());
+    }
+    writeStage(3, stage(1, 1));
+    load(3);
+    EXPECT_EQ(gm->sections.size(), 1u);
+}
+
+TEST_F(LoadStageTest, EmptyObjectListBuildsNothingAndTellsTheOverlayZero) {
+    writeStage(4, R"({"objs": [], "ds": "1;Prefabs/Prop"})");
+    load(4);
+    EXPECT_EQ(gm->environment->childCount(), 0u);
+    EXPECT_EQ(overlay->totalSections, 0);
+    eng.runFrames(20);
+    EXPECT_EQ(gm->currSection, -1);
+}
+
+TEST_F(LoadStageTest, OneSectionStageIsWonHalfASecondAfterItsLastCatch) {
+    writeStage(1, stage(0, 1));
+    load(1);
+    eng.runFrames(40);
+    ASSERT_EQ(gm->currSection, 0);
+    gm->ballCatch = 1;
+    gm->NextSection();
+    EXPECT_EQ(overlay->finishedSections, 1);
+    EXPECT_EQ(gm->ballCatch, 0);
+    eng.runFrames(14);
+    EXPECT_NE(ui->CURRSTATE, Enums::UISTATE::WIN);
+    eng.frame();
+    EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::WIN);
+    EXPECT_EQ(gm->currSection, 0) << "stays on the last section";
+    EXPECT_TRUE(logged("Last Section! currSection >= sections Length!"));
+}
+
+TEST_F(LoadStageTest, SectionLookups) {
+    EXPECT_EQ(gm->GetCurrentSection(), nullptr) << "no sections";
+    writeStage(1, stage(0, 2));
+    load(1);
+    EXPECT_EQ(gm->GetCurrentSection(), nullptr) << "currSection -1";
+    EXPECT_EQ(gm->GetSection(-1), nullptr);
+    EXPECT_EQ(gm->GetSection(2), nullptr);
+    gm->currSection = 2;  // one past the end reads the last section
+    EXPECT_EQ(gm->GetCurrentSection(), &gm->sections[1]->gameObject());
+    gm->currSection = 3;
+    EXPECT_EQ(gm->GetCurrentSection(), nullptr);
+}
+
+}  // namespace
