@@ -11,6 +11,8 @@
 #include "platform/resources/image_data.h"
 #include "platform/resources/resources.h"
 
+void keepGlDriverLoaded();
+
 // An engine with the OpenGL renderer in an offscreen window of the given size.
 class GlFixture : public ::testing::Test {
   protected:
@@ -24,6 +26,7 @@ class GlFixture : public ::testing::Test {
         options.vsync = false;
         auto window = engine::Window::open(options, error);
         ASSERT_TRUE(window) << error;
+        keepGlDriverLoaded();
         engine_ = std::make_unique<engine::Engine>();
         auto backend = std::make_unique<engine::GlRenderBackend>(std::move(window));
         backend_ = backend.get();

@@ -53,11 +53,14 @@ std::unique_ptr<Font> Font::fromFile(const std::string& path) {
 
 Font& Font::ui() {
     static std::unique_ptr<Font> font = [] {
-        for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif"}) {
-            const std::string file = findFontFile(pattern);
-            if (file.empty()) continue;
-            if (auto f = fromFile(file)) return f;
-        }
+        std::vector<std::string> files;
+        for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif"})
+            files.push_back(findFontFile(pattern));
+        // Only the file names are needed: fontconfig's caches can go now.
+        FcFini();
+        for (const std::string& file : files)
+            if (!file.empty())
+                if (auto f = fromFile(file)) return f;
         logError(
             "no TrueType font found through fontconfig; text is measured but not drawn "
             "(install fonts-dejavu-core)");
