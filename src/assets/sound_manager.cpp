@@ -16,7 +16,9 @@ void SoundManager::PlaySound(Enums::SFX sfx) {
 }
 
 void SoundManager::MuteSound(bool sound) {
-    currentUserData().Save();
+    // Without a loaded record there is nothing to save (and a new record must not replace
+    // the stored one).
+    if (UserData* record = currentUserData()) record->Save();
     if (!audioSourceSFX) audioSourceSFX = &gameObject().addComponent<engine::AudioSource>();
     if (!audioSourceBGM) audioSourceBGM = &gameObject().addComponent<engine::AudioSource>();
     audioSourceSFX->setMute(!sound);

@@ -53,8 +53,8 @@ class SoundManager : public engine::Component {
     // Plays the effect once on the effect channel, overlapping effects still sounding.
     // Silent, and reporting nothing, before the channels exist or for an empty slot.
     void PlaySound(Enums::SFX sfx);
-    // Applies the sound switch: saves the player record, adds the channels if they are
-    // absent, then mutes both (false) or makes both audible (true).
+    // Applies the sound switch: saves the player record (currentUserData), adds the channels
+    // if they are absent, then mutes both (false) or makes both audible (true).
     void MuteSound(bool sound);
     // Plays a music slot on the music channel, looping.
     void PlayBGM(Enums::BGM bgm);

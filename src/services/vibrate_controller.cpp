@@ -6,10 +6,20 @@
 
 GLIMMET_REGISTER_COMPONENT(VibrateController, "VibrateController");
 
+namespace {
+
+// Before the player record is loaded the switch is a new record's: on.
+bool vibrationOn() {
+    const UserData* record = currentUserData();
+    return !record || record->vibrate;
+}
+
+}  // namespace
+
 void VibrateController::Vib(int32_t milliseconds) {
-    if (currentUserData().vibrate) DoVibrate(milliseconds);
+    if (vibrationOn()) DoVibrate(milliseconds);
 }
 
 void VibrateController::DoVibrate(int64_t milliseconds) {
-    if (currentUserData().vibrate) engine::Vibration::vibrate(milliseconds);
+    if (vibrationOn()) engine::Vibration::vibrate(milliseconds);
 }

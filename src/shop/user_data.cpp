@@ -109,9 +109,8 @@ void UserData::SetBall(const std::string& ballId, const std::string& ballResourc
     SaveBall(ballId, ballResource);
 }
 
-UserData& currentUserData() {
-    static UserData standIn;
-    return gCurrent ? *gCurrent : standIn;
+UserData* currentUserData() {
+    return gCurrent;
 }
 
 void setCurrentUserData(UserData* record) {

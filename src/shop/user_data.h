@@ -63,8 +63,8 @@ class UserData {
     }
 };
 
-// The record the running game plays with. The screen controller (UIManager) holds the one
-// record of the run in its userData and points this at it when it starts (null: back to a
-// stand-in new record, which is what sound and vibration read before that and in tests).
-UserData& currentUserData();
+// The record the running game plays with, or null before there is one. The screen controller
+// (UIManager) holds the one record of the run in its userData and points this at it when it
+// starts, and back at null when it goes.
+UserData* currentUserData();
 void setCurrentUserData(UserData* record);

@@ -196,6 +196,13 @@ TEST_F(SoundManagerTest, FlippingTheSwitchSavesThePlayerRecordEveryTime) {
     }
 }
 
+TEST_F(SoundManagerTest, WithoutALoadedRecordTheSwitchSavesNothing) {
+    setCurrentUserData(nullptr);
+    sounds.MuteSound(false);
+    EXPECT_FALSE(store->hasKey("data")) << "a stand-in must never replace the stored record";
+    EXPECT_TRUE(sounds.audioSourceSFX->mute());
+}
+
 TEST_F(SoundManagerTest, WithoutMusicClipsTheMusicChannelPlaysNothing) {
     sounds.MuteSound(true);
     sounds.PlayBGM(Enums::BGM::BGM);

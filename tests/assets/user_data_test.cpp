@@ -247,9 +247,9 @@ TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHolds) {
     UserData held;
     held.vibrate = false;
     setCurrentUserData(&held);
-    EXPECT_EQ(&currentUserData(), &held);
+    EXPECT_EQ(currentUserData(), &held);
     setCurrentUserData(nullptr);
-    EXPECT_NE(&currentUserData(), &held);
+    EXPECT_EQ(currentUserData(), nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ TEST_F(VibrateControllerTest, TheSwitchIsReadAtEveryCall) {
     EXPECT_EQ(requests[1].milliseconds, 300);
 }
 
+TEST_F(VibrateControllerTest, BeforeTheRecordIsLoadedTheSwitchIsOn) {
+    setCurrentUserData(nullptr);
+    vibration.Vib(100);
+    EXPECT_EQ(service->requests().size(), 1u);
+}
+
 TEST_F(VibrateControllerTest, ReadsTheRecordTheGameHoldsNow) {
     UserData other;
     other.vibrate = false;
