@@ -7,7 +7,8 @@
 // The player's saved progress and preferences: one plain record, stored whole as JSON text
 // under the key "data" of the persistent key-value store and written back after every change
 // that matters. This record's fields are the stored format: one JSON object with these eight
-// keys in this order, empty lists as [].
+// keys in this order, empty lists as []. A list that a new record lacks (equips, equipped) is
+// held as an empty one.
 //
 // Main thread only. Failures are never raised: with no store the game plays without saving.
 class UserData {
@@ -46,8 +47,9 @@ class UserData {
     // The ball is now in use: ball becomes its resource name, then saves. An empty id changes
     // nothing.
     void SaveBall(const std::string& ballId, const std::string& ballResource);
-    // Picks an owned ball: loads "Prefabs/Player/Balls/" + its resource name as the aiming
-    // component's ball template, then SaveBall. A ball not owned changes nothing.
+    // Picks an owned ball: loads "Prefabs/Player/Balls/" + its resource name as the ball
+    // template of the stage controller's thrower, then SaveBall. A ball not owned changes
+    // nothing; nor does one whose template is missing (with an error line naming it).
     void SetBall(const std::string& ballId, const std::string& ballResource);
 
     template <class V>
