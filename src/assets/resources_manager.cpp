@@ -55,8 +55,8 @@ void ResourcesManager::fillSprites() {
         for (const auto& sprite : *set) {
             if (!sprite) {
                 ZORVIK::LogError(
-                    "ResourcesManager: an empty entry in the sprite sets; the "
-                    "sprites after it are left out");
+                    "ResourcesManager: an empty entry in the sprite sets; the sprites from "
+                    "there on are left out");
                 return;
             }
             if (!loadedSprites.emplace(sprite->name, sprite).second) {

@@ -34,8 +34,6 @@ class ResourcesManager : public engine::Component {
     // frame, and each appears after the next physics step following its start. Any time on
     // the main thread, also from physics hooks.
     void InstantiateVfx(const std::string& id, glm::vec3 vec, float lifeTime);
-    // Effect requests not yet started.
-    size_t queuedEffects() const { return effectQueue.size(); }
 
     // Start-up step: waits for one physics step.
     engine::Task Preload();
