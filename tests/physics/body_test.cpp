@@ -179,6 +179,25 @@ TEST_F(BodyTest, ChildObjectsPoseFollowsItsParentBody) {
     EXPECT_EQ(hit->rigidbody.get(), root.getComponent<RigidBody>());
 }
 
+TEST_F(BodyTest, AnimatedChildCollidersMoveInsideAKinematicBody) {
+    GameObject& root = object("Catcher", {0, 0, 0});
+    root.addComponent<RigidBody>().setIsKinematic(true);
+    GameObject& hand = object("Hand", {2, 0, 0}, &root);
+    hand.addComponent<BoxCollider>();
+    const auto distanceDown = [] {
+        const auto hit = Physics::raycast({2, 5, 0}, {0, -1, 0});
+        return hit ? hit->distance : -1.0f;
+    };
+    steps(1);
+    EXPECT_NEAR(distanceDown(), 4.5f, 1e-3f);
+    for (int i = 1; i <= 5; ++i) {
+        hand.transform().setLocalPosition({2, 0.2f * float(i), 0});
+        steps(1);
+        EXPECT_NEAR(distanceDown(), 4.5f - 0.2f * float(i), 1e-3f);
+    }
+    EXPECT_EQ(root.transform().position(), glm::vec3(0.0f));
+}
+
 TEST_F(BodyTest, RemovingTheBodyLeavesTheColliderFollowingItsTransform) {
     GameObject& b = ball("Ball", {0, 5, 0});
     steps(10);

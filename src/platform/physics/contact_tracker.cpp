@@ -47,7 +47,9 @@ ContactTracker::PairKey ContactTracker::keyOf(const Collider& a, const Collider&
 ContactTracker::Found& ContactTracker::entryFor(Collider& a, Collider& b) {
     const PairKey key = keyOf(a, b);
     const auto [it, inserted] = index_.try_emplace(key, found_.size());
-    if (inserted) found_.push_back({key, &a, &b, std::numeric_limits<float>::infinity(), {}});
+    if (inserted)
+        found_.push_back(
+            {key, &a, &b, touching_.count(key) > 0, std::numeric_limits<float>::infinity(), {}});
     return found_[it->second];
 }
 
@@ -78,17 +80,16 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher, float contactOff
             const glm::vec3 point =
                 toGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
             f.minDistance = std::min(f.minDistance, float(p.getDistance()));
-            if (f.points.size() < kMaxPointsPerPair)
+            if (!f.wasTouching && f.points.size() < kMaxPointsPerPair)
                 f.points.push_back({point, normal, float(p.getDistance())});
         }
     }
 
     next_.clear();
     for (Found& f : found_) {
-        const bool was = touching_.count(f.key) > 0;
-        if (!was && f.minDistance > contactOffset) continue;
+        if (!f.wasTouching && f.minDistance > contactOffset) continue;
         next_.insert(f.key);
-        if (was) continue;
+        if (f.wasTouching) continue;
         const ColliderState& a = PhysicsAccess::state(*f.a);
         const ColliderState& b = PhysicsAccess::state(*f.b);
         Entered e;

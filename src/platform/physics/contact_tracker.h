@@ -46,8 +46,9 @@ class ContactTracker {
         PairKey key;
         Collider* a = nullptr;
         Collider* b = nullptr;
+        bool wasTouching = false;
         float minDistance = 0.0f;
-        std::vector<ContactPoint> points;  // seen from a
+        std::vector<ContactPoint> points;  // seen from a; only kept for pairs not yet touching
     };
     struct Entered {
         Ref<Collider> a, b;

@@ -37,8 +37,9 @@ struct BodyState {
     // Colliders riding on this body: compound parts and triggers that follow it.
     std::vector<Collider*> riders;
     bool inWorld = false;
-    bool kinematic = false;  // as applied to Bullet
-    bool massDirty = true;
+    bool kinematic = false;     // as applied to Bullet
+    bool massDirty = true;      // parts came, went or changed size: mass properties again
+    bool partsMoved = false;    // parts moved inside the body: placed again in its frame
     uint64_t placementKey = 0;  // of the transform when the body's pose was last applied
     uint32_t frameVersion = 0;  // grows whenever `principal` changes
     int depth = 0;

@@ -154,11 +154,27 @@ void updateMassProperties(RigidBody& b, const PhysicsSettings& settings) {
     }
     s.inertia = inertia;
     s.massDirty = false;
+    s.partsMoved = false;
     if (!s.inWorld) return;
     if (!s.kinematic) {
         setBodyMass(*s.body, b, s, settings);
         s.body->activate(true);
     }
+}
+
+// Parts of the compound moved inside the body (animated child objects): placed again in the
+// body frame, which stays as it is.
+void movePartsInPlace(PhysicsWorld::Impl& w, BodyState& s) {
+    btCompoundShape& compound = *s.compound;
+    const btTransform inv = s.principal.inverse();
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const auto* c = static_cast<Collider*>(compound.getChildShape(i)->getUserPointer());
+        compound.updateChildTransform(i, inv * PhysicsAccess::state(*c).partTransform, false);
+    }
+    compound.recalculateLocalAabb();
+    w.world.updateSingleAabb(s.body.get());
+    if (!s.kinematic) s.body->activate(true);
+    s.partsMoved = false;
 }
 
 void placeBody(PhysicsWorld::Impl& w, RigidBody& b) {
@@ -211,9 +227,11 @@ void syncCollider(PhysicsWorld::Impl& w, PhysicsWorld& world, const PhysicsSetti
         const Pose rel = relativePose(c.gameObject(), s.body->gameObject());
         const bool resized = sizeFor(c, rel.scale);
         const btTransform part = rel.rigid() * shapeOffset(c, rel.scale);
-        if (resized || !(part == s.partTransform)) {
+        BodyState& b = PhysicsAccess::state(*s.body);
+        if (resized) b.massDirty = true;
+        if (!(part == s.partTransform)) {
             s.partTransform = part;
-            PhysicsAccess::state(*s.body).massDirty = true;
+            b.partsMoved = true;
         }
     } else if (s.mode == Mode::Standalone) {
         placeStandalone(w, c, false);
@@ -345,7 +363,10 @@ void PhysicsWorld::sync() {
     for (RigidBody* b : w.bodies) {
         BodyState& s = PhysicsAccess::state(*b);
         if (!s.inWorld) continue;
-        if (s.massDirty) updateMassProperties(*b, settings_);
+        if (s.massDirty)
+            updateMassProperties(*b, settings_);
+        else if (s.partsMoved)
+            movePartsInPlace(w, s);
         placeBody(w, *b);
     }
     for (Joint* j : w.joints) syncJoint(w, *this, *j);
