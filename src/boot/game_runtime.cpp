@@ -1,6 +1,8 @@
 #include "boot/game_runtime.h"
 
+#include "boot/autoplayer.h"
 #include "boot/backends.h"
+#include "boot/play_stage_director.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
@@ -40,6 +42,13 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     : options_(std::move(options)) {
     engine::setLogThreshold(options_.logLevel);
     std::unique_ptr<engine::Window> window = openGameWindow(options_);
+    // The autoplayer's finger is a script, also in a window.
+    engine::ScriptedInput* autoplayInput = nullptr;
+    if (options_.autoplay && !input) {
+        auto scripted = std::make_unique<engine::ScriptedInput>();
+        autoplayInput = scripted.get();
+        input = std::move(scripted);
+    }
     headless_ = !window;
     engine::EngineConfig config;
     config.headless = headless_;
@@ -50,6 +59,7 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     engine::DataFiles::setRoot(options_.contentDir / "data");
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
+    if (autoplayInput) scripted_ = autoplayInput;
     installGameModules(*engine_);
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
@@ -69,7 +79,16 @@ GameRuntime::~GameRuntime() {
 }
 
 bool GameRuntime::boot() {
-    return engine::loadSceneFile(options_.contentDir / "scenes" / "main.json");
+    if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
+    if (options_.playStage > 0) {
+        engine::GameObject& go = engine_->scene().createObject("Play Stage");
+        auto& director = go.addComponent<PlayStageDirector>();
+        director.stage = options_.playStage;
+        director.exitOnResult = options_.autoplay;
+        director_ = &director;
+        if (options_.autoplay) go.addComponent<AutoPlayer>().input = scripted_;
+    }
+    return true;
 }
 
 int GameRuntime::run() {
@@ -78,5 +97,6 @@ int GameRuntime::run() {
         engine_->frame();
     }
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
+    if (const PlayStageDirector* d = director_.get(); d && d->exitOnResult) return d->exitCode();
     return 0;
 }

@@ -4,8 +4,11 @@
 
 #include "boot/boot_options.h"
 #include "platform/core/engine.h"
+#include "platform/core/ref.h"
 #include "platform/input/input.h"
 #include "platform/storage/kv_store.h"
+
+class PlayStageDirector;
 
 // One run of the game: the engine with its modules for a windowed or headless run, the
 // content folders, the seed, and the main scene. main() and the test harness both use it, so
@@ -35,5 +38,6 @@ class GameRuntime {
     bool headless_ = true;
     engine::ScriptedInput* scripted_ = nullptr;
     std::unique_ptr<engine::KeyValueStore> store_;
+    engine::Ref<PlayStageDirector> director_;
     std::unique_ptr<engine::Engine> engine_;
 };

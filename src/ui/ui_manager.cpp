@@ -28,6 +28,17 @@ void UIManager::UpdateSection(int currSection) {
     if (UIGameplay* g = uiGameplay.get()) g->UpdateSection(currSection);
 }
 
+void UIManager::StartGame() {
+    SetUIState(Enums::UISTATE::GAMEPLAY, true);
+    engine::startTask(*this, Waitasec());
+    canDoRewind = true;
+}
+
+engine::Task UIManager::Waitasec() {
+    co_await engine::waitSeconds(0.1f);
+    isGame = true;
+}
+
 void UIManager::WinGame() {
     loseStreak = 0;
     SetUIState(Enums::UISTATE::WIN, true);
@@ -44,7 +55,6 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool /*isLoadStage*/) {
     using Enums::UISTATE;
     if (NEXTSTATE == CURRSTATE) return;
     CURRSTATE = NEXTSTATE;
-    GameManager* gm = GameManager::Instance();
     switch (NEXTSTATE) {
         case UISTATE::MAINMENU:
             engine::Time::setTimeScale(1);
@@ -59,13 +69,10 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool /*isLoadStage*/) {
             engine::Time::setTimeScale(1);
             isGame = false;
             canDoRewind = true;
-            ZORVIK::Log("stage " + std::to_string(gm ? gm->currStage : 0) + " won");
             break;
         case UISTATE::LOSE:
             engine::Time::setTimeScale(1);
             isGame = false;
-            ZORVIK::Log("stage " + std::to_string(gm ? gm->currStage : 0) + " lost in section " +
-                        std::to_string(gm ? gm->currSection : 0));
             break;
         case UISTATE::LEAVECONFIRM:
         case UISTATE::SHOP:

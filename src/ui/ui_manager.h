@@ -2,6 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/task/task.h"
 #include "ui/enums.h"
 
 class UIGameplay;
@@ -26,6 +27,8 @@ class UIManager : public engine::Component {
     void SetSection(int level, int totalSection);
     // Sections finished so far, for the overlay.
     void UpdateSection(int currSection);
+    // The tap that starts play: GAMEPLAY at once, input accepted 0.1 s later.
+    void StartGame();
     void WinGame();
     void LoseGame();
     // Enters a state and applies its entry actions; nothing when it is the current state.
@@ -36,5 +39,6 @@ class UIManager : public engine::Component {
 
   protected:
     void awake() override;
+    engine::Task Waitasec();
     void onDestroy() override;
 };

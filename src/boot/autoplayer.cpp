@@ -1,0 +1,120 @@
+#include "boot/autoplayer.h"
+
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/painter2d.h"
+#include "play/new_trajectory.h"
+#include "stage/game_manager.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+constexpr int kCandidates = 81;
+constexpr int kSamplesPerSegment = 4;
+
+bool inside(const engine::GameObject& object, const engine::GameObject& root) {
+    return &object == &root || object.isDescendantOf(root);
+}
+
+float ballRadius(const engine::GameObject& ball) {
+    if (const auto* s = ball.getComponent<engine::SphereCollider>()) {
+        const glm::vec3 scale = ball.transform().lossyScale();
+        return s->radius() * std::max(scale.x, std::max(scale.y, scale.z));
+    }
+    return 0.2f;
+}
+
+}  // namespace
+
+AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower,
+                                              glm::vec2 pointer) const {
+    const engine::GameObject* start = thrower.newHandle.get();
+    const engine::GameObject* aimed = thrower.target.get();
+    const engine::GameObject* hand = thrower.handle.get();
+    const engine::GameObject* ball = thrower.bullet.get();
+    if (!start || !aimed || !hand || !ball) return PathResult::Misses;
+
+    const glm::vec3 h = start->transform().position();
+    const glm::vec3 t = aimed->transform().position();
+    const glm::vec3 d = glm::vec3(NewTrajectory::AimX(pointer), t.y, t.z) - h;
+    const NewTrajectory::PathParameters path = NewTrajectory::PathFor(d);
+    const float handY = hand->transform().position().y;  // the throw lifts the dots to the hand
+    const float radius = ballRadius(*ball);
+
+    auto dot = [&](int i) {
+        glm::vec3 p = NewTrajectory::CalculatePosition(h, path.curve, path.gravity, path.velocity,
+                                                       0.02f * float(i));
+        p.y = handY;
+        return p;
+    };
+    const int dots = std::max(thrower.trajectoryCount, 1);
+    for (int i = 0; i + 1 < dots; ++i)
+        for (int s = 0; s < kSamplesPerSegment; ++s) {
+            const glm::vec3 p = glm::mix(dot(i), dot(i + 1), float(s) / kSamplesPerSegment);
+            for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
+                if (c->isTrigger()) continue;
+                const engine::GameObject& owner = c->gameObject();
+                if (inside(owner, *ball) || inside(owner, thrower.gameObject())) continue;
+                const engine::RigidBody* body = c->attachedRigidbody();
+                const engine::GameObject& hit = body ? body->gameObject() : owner;
+                if (hit.compareTag("Catcher")) return PathResult::Catches;
+                if (hit.compareTag("Environment")) continue;
+                return PathResult::Blocked;
+            }
+        }
+    return PathResult::Misses;
+}
+
+std::optional<glm::vec2> AutoPlayer::choosePointer() const {
+    GameManager* gm = GameManager::existingInstance();
+    const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
+    if (!thrower) return std::nullopt;
+    const glm::vec2 screen = glm::vec2(engine::screenSize());
+    const float y = screen.y * 0.4f;
+    // The middle of the widest run of catching positions is the safest throw.
+    int bestStart = -1, bestLength = 0, runStart = -1;
+    for (int i = 0; i <= kCandidates; ++i) {
+        const bool catches =
+            i < kCandidates && followPath(*thrower, {screen.x * (float(i) + 0.5f) / kCandidates,
+                                                     y}) == PathResult::Catches;
+        if (catches && runStart < 0) runStart = i;
+        if (!catches && runStart >= 0) {
+            if (i - runStart > bestLength) {
+                bestLength = i - runStart;
+                bestStart = runStart;
+            }
+            runStart = -1;
+        }
+    }
+    if (bestStart < 0) return std::nullopt;
+    const float middle = float(bestStart) + float(bestLength) / 2.0f;
+    return glm::vec2(screen.x * middle / kCandidates, y);
+}
+
+void AutoPlayer::update() {
+    if (!input) return;
+    if (holding_ >= 0) {
+        if (++holding_ >= holdFrames) {
+            input->release();
+            holding_ = -1;
+        }
+        return;
+    }
+    UIManager* ui = UIManager::Instance;
+    GameManager* gm = GameManager::existingInstance();
+    const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
+    if (!ui || !thrower || !ui->isGame || ui->CURRSTATE != Enums::UISTATE::GAMEPLAY) return;
+    const engine::GameObject* ball = thrower->bullet.get();
+    const bool inHand = ball && ball->parent() == thrower->handle.get();
+    if (!inHand || !thrower->canShoot || gm->IsBallFlying || thrower->throwAnimation) return;
+    if (const auto pointer = choosePointer()) {
+        pointer_ = *pointer;
+        input->press(pointer_);
+        holding_ = 0;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <optional>
+
+#include "platform/core/component.h"
+#include "platform/input/input.h"
+
+class NewTrajectory;
+
+// Plays like a person with a steady hand: for the section in play it looks for a pointer
+// position whose path (the same formula the preview uses) reaches the catcher without
+// touching anything that would stop the ball, then presses there, holds a few frames and
+// releases through the scripted input, exactly as a finger would. It reads the scene but never
+// changes game state itself.
+class AutoPlayer : public engine::Component {
+  public:
+    engine::ScriptedInput* input = nullptr;
+    int holdFrames = 3;
+
+    // The pointer position to throw from now, if any path reaches the catcher.
+    std::optional<glm::vec2> choosePointer() const;
+
+  protected:
+    void update() override;
+
+  private:
+    enum class PathResult { Catches, Blocked, Misses };
+    PathResult followPath(const NewTrajectory& thrower, glm::vec2 pointer) const;
+
+    int holding_ = -1;  // frames the press has been held, -1 when not pressing
+    glm::vec2 pointer_{0};
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/task/task.h"
+
+// Runs `--play-stage N`: builds stage N and starts play as the tap on the main menu would,
+// and says how each attempt ends with one line on standard output ("stage N won", "stage N
+// lost in section K"). Interactive runs then go on: the next stage after a win, the same
+// stage again after a loss. With `exitOnResult` (the autoplayer's runs) the program quits
+// after the first result, with exit code 0 for a win and 1 for a loss.
+class PlayStageDirector : public engine::Component {
+  public:
+    int stage = 1;
+    bool exitOnResult = false;
+
+    // 0 while the attempt runs, then 0 (won) or 1 (lost).
+    int exitCode() const { return exitCode_; }
+    int wins() const { return wins_; }
+    int losses() const { return losses_; }
+
+  protected:
+    void start() override;
+    void update() override;
+
+  private:
+    engine::Task playStage(int level);
+    void report(bool won);
+
+    int exitCode_ = 0;
+    int wins_ = 0;
+    int losses_ = 0;
+    bool waitingForResult_ = false;
+};
