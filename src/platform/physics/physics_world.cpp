@@ -7,7 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/physics_state.h"
-#include "platform/physics/world_impl.h"
+#include "platform/physics/world_sync.h"
 
 namespace engine {
 
@@ -141,6 +141,29 @@ void PhysicsWorld::removeJoint(Joint& joint) {
     unlink(joint);
     std::erase(impl_->joints, &joint);
     s.world = nullptr;
+}
+
+void PhysicsWorld::sync() {
+    Impl& w = *impl_;
+    for (RigidBody* b : w.bodies) {
+        BodyState& s = PhysicsAccess::state(*b);
+        if (!b->isActiveAndEnabled()) {
+            if (s.inWorld) leaveWorld(*b);
+            continue;
+        }
+        if (!s.inWorld) enterWorld(w, settings_, *b);
+        const bool kinematic = b->followsTransform();
+        if (kinematic != s.kinematic) setKinematic(settings_, *b, kinematic);
+    }
+    for (Collider* c : w.colliders) syncCollider(w, *this, settings_, *c);
+    sortBodies(w);
+    for (RigidBody* b : w.bodies) {
+        BodyState& s = PhysicsAccess::state(*b);
+        if (!s.inWorld) continue;
+        updateBodyShape(w, settings_, *b);
+        placeBody(w, *b);
+    }
+    for (Joint* j : w.joints) syncJoint(w, *this, *j);
 }
 
 void PhysicsWorld::syncTransforms() {

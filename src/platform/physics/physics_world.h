@@ -105,7 +105,7 @@ class PhysicsWorld final : public EngineModule {
     void removeJoint(Joint& joint);
     void applySettings();
 
-    // Steps 1 to 3 above (world_sync.cpp).
+    // Steps 1 to 3 above (body_sync.cpp, collider_sync.cpp, joint_sync.cpp).
     void sync();
     void applyForcesAndDamping(float step);
     void writeBack();
