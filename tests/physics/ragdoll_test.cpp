@@ -166,6 +166,40 @@ TEST_F(RagdollTest, BodiesNotDrivenByAnimationKeepTheirOwnKinematicSwitch) {
     EXPECT_LT(loose.transform().position().y, 1.0f);
 }
 
+// Throws a ball at a standing ragdoll whose driver a contact switches off; returns every
+// body's final position.
+std::vector<glm::vec3> throwAtRagdoll() {
+    Engine eng{EngineConfig{true, 0.02f, 0.1f}};
+    eng.addModule(std::make_unique<PhysicsWorld>());
+    GameObject& ground = eng.scene().createObject("Floor");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().setSize({20, 1, 20});
+    GameObject* root = instantiate(Template{"Test/Ragdoll", nlohmann::json::parse(kRagdoll)});
+    auto* driver = root->getComponent<FakePoseDriver>();
+    auto& trap = root->find("Hips/Spine")->addComponent<ContactRecorder>();
+    trap.onContact = [driver](const Collision&) { driver->setEnabled(false); };
+    GameObject& ball = eng.scene().createObject("Ball");
+    ball.transform().setPosition({0.1f, 1.6f, -3});
+    ball.addComponent<SphereCollider>().setRadius(0.25f);
+    RigidBody& rb = ball.addComponent<RigidBody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({0, 0, 8});
+    eng.runFrames(90);
+    std::vector<glm::vec3> out;
+    for (RigidBody* b : eng.scene().findObjectsOfType<RigidBody>())
+        out.push_back(b->transform().position());
+    return out;
+}
+
+TEST(RagdollRun, TheSameThrowTwiceGivesTheSameCollapse) {
+    const std::vector<glm::vec3> first = throwAtRagdoll();
+    const std::vector<glm::vec3> second = throwAtRagdoll();
+    ASSERT_EQ(first.size(), 8u);
+    // It was hit and fell: the head (third body) started 2 m up.
+    EXPECT_LT(first[2].y, 1.5f);
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
 TEST_F(PhysicsTest, HingeHeldToTheWorldSwingsAboutItsAnchorWithinItsLimits) {
     GameObject& door = object("Door", {0, 3, 0});
     door.addComponent<BoxCollider>().setSize({0.1f, 1.0f, 0.6f});
