@@ -30,6 +30,12 @@ TEST_F(BodyTest, DroppedSphereSettlesOnBoxFallsAsleepAndReadsExactlyZero) {
     rb.setVelocity({0, 1, 0});
     EXPECT_FALSE(rb.isSleeping());
     EXPECT_EQ(rb.velocity(), glm::vec3(0, 1, 0));
+    rb.sleep();
+    EXPECT_TRUE(rb.isSleeping());
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+    const glm::vec3 resting = b.transform().position();
+    steps(1);
+    EXPECT_EQ(b.transform().position(), resting);
 }
 
 TEST_F(BodyTest, SlowlyRollingBallComesToRestWithinAboutASecond) {

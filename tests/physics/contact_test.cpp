@@ -43,19 +43,25 @@ TEST_F(ContactTest, ContactEnterReachesTheCollidersObjectAndTheBodysObjectOnce) 
     EXPECT_LT(seenByGround.contacts[0].normal.y, -0.99f);
 }
 
-TEST_F(ContactTest, APairEntersAgainAfterItsColliderWasSwitchedOffAndOn) {
+TEST_F(ContactTest, APairEntersAgainOnlyAfterSeparatingOrAfterItsColliderWasSwitchedOff) {
     GameObject& ground = floor();
     auto& log = ground.addComponent<ContactRecorder>();
-    ball("Ball", {0, 0.3f, 0});
+    GameObject& b = ball("Ball", {0, 0.3f, 0});
     steps(60);
     ASSERT_EQ(log.contacts.size(), 1u);
+    // Resting (and asleep) on the ground: still the one contact.
     steps(60);
     EXPECT_EQ(log.contacts.size(), 1u);
+    // Lifted off and dropped again.
+    b.transform().setPosition({0, 1, 0});
+    steps(60);
+    EXPECT_EQ(log.contacts.size(), 2u);
+    // The ground switched off and on between two steps.
     auto& groundBox = *ground.getComponent<BoxCollider>();
     groundBox.setEnabled(false);
     groundBox.setEnabled(true);
     steps(1);
-    EXPECT_EQ(log.contacts.size(), 2u);
+    EXPECT_EQ(log.contacts.size(), 3u);
 }
 
 TEST_F(ContactTest, ContactsNeedADynamicBody) {

@@ -62,6 +62,11 @@ TEST_F(QueryTest, RaycastSeesOnlyLayersInItsMaskAndSkipsTriggers) {
         EXPECT_EQ(hit->triangleIndex, -1);
     }
     EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 7.0f));
+    // A ray from inside a shape passes out of it.
+    const auto fromInside = Physics::raycast({0, 2, 0}, {0, -1, 0});
+    ASSERT_TRUE(fromInside);
+    EXPECT_EQ(&fromInside->collider->gameObject(), &farBox);
+    EXPECT_NEAR(fromInside->distance, 1.5f, 1e-3f);
 }
 
 TEST_F(QueryTest, RaycastOnAMeshPlaneReportsBothTextureCoordinates) {

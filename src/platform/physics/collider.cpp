@@ -39,10 +39,6 @@ void Collider::shapeResized() {
     state_->sizeDirty = true;
 }
 
-void Collider::shapeReplaced() {
-    state_->rebuild = true;
-}
-
 void Collider::readFields(FieldReader& r) {
     r("isTrigger", isTrigger_);
     glm::vec3 center = center_;

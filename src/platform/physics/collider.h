@@ -44,8 +44,6 @@ class Collider : public Component {
 
     // The shape's dimensions changed (sized again at the next update).
     void shapeResized();
-    // The shape must be built again (a new mesh).
-    void shapeReplaced();
 
   private:
     friend struct PhysicsAccess;

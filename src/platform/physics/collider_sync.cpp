@@ -104,11 +104,10 @@ void syncCollider(PhysicsWorld::Impl& w, PhysicsWorld& world, const PhysicsSetti
                   Collider& c) {
     ColliderState& s = PhysicsAccess::state(c);
     const bool wanted = c.isActiveAndEnabled();
-    if (wanted && (s.rebuild || !s.built || PhysicsAccess::shapeOutdated(c))) {
+    if (wanted && (!s.built || PhysicsAccess::shapeOutdated(c))) {
         PhysicsAccess::detach(world, c);
         s.shape = PhysicsAccess::createShape(c);
         s.built = true;
-        s.rebuild = false;
         s.sizeDirty = true;
         if (s.shape) s.shape->setUserPointer(&c);
     }

@@ -30,7 +30,6 @@ class ContactTracker {
     void dispatch();
     // The collider left the simulation: its pairs stop touching now.
     void forget(const Collider& collider);
-    size_t touchingCount() const { return touching_.size(); }
 
   private:
     struct PairKey {

@@ -43,7 +43,7 @@ class Physics {
                                              float maxDistance = infinity,
                                              uint32_t layerMask = allLayers,
                                              QueryTriggers triggers = QueryTriggers::Ignore);
-    // Every collider overlapping the sphere, each once.
+    // Every collider overlapping the sphere, each once (pointers valid for this frame).
     static std::vector<Collider*> sphereOverlap(const glm::vec3& center, float radius,
                                                 uint32_t layerMask = allLayers,
                                                 QueryTriggers triggers = QueryTriggers::Ignore);

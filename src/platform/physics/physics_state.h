@@ -60,7 +60,6 @@ struct ColliderState {
     RigidBody* body = nullptr;  // the body it is part of or rides on
     bool trigger = false;       // as applied to Bullet
     bool built = false;         // createShape ran for the current source
-    bool rebuild = false;       // the collider asked for a new shape
     bool sizeDirty = true;
     glm::vec3 sizedScale{std::numeric_limits<float>::quiet_NaN()};
     float volume = 0.0f;
