@@ -102,6 +102,7 @@ TEST_F(NullAudioTest, OneShotsOverlapAndEndOnTheirOwn) {
     channel->playOneShot(longClip);
     wait(0.1f);
     channel->playOneShot(shortClip);
+    ASSERT_EQ(NullAudioBackend::current(), backend);
     EXPECT_EQ(backend->playingCount(), 2u);
     EXPECT_EQ(backend->audibleCount(), 2u);
     ASSERT_EQ(backend->played().size(), 2u);

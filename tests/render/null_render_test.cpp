@@ -163,7 +163,8 @@ TEST_F(NullRenderTest, OverlayDrawersPaintInOrderAndAreRecorded) {
     Drawer middle(0, "middle", &log);
     engine.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"early", "middle", "late"}));
-    const auto& cmds = last().overlay;
+    ASSERT_EQ(NullRenderBackend::current(), backend);
+    const auto& cmds = NullRenderBackend::current()->lastFrame().overlay;
     ASSERT_EQ(cmds.size(), 6u);
     EXPECT_EQ(cmds[0].kind, PaintCommand::Kind::Quad);
     EXPECT_FLOAT_EQ(cmds[0].fill, 0.25f);

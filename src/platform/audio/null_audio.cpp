@@ -1,8 +1,13 @@
 #include "platform/audio/null_audio.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/time.h"
 
 namespace engine {
+
+NullAudioBackend* NullAudioBackend::current() {
+    return dynamic_cast<NullAudioBackend*>(Audio::backend());
+}
 
 VoiceId NullAudioBackend::start(const VoiceStart& voice) {
     if (!voice.clip) return 0;

@@ -22,6 +22,9 @@ class NullAudioBackend : public AudioBackend {
         bool paused = false;  // started during the global pause
     };
 
+    // The running audio module's backend when it is the null one (headless), else null.
+    static NullAudioBackend* current();
+
     VoiceId start(const VoiceStart& voice) override;
     void stop(VoiceId voice) override;
     bool playing(VoiceId voice) const override;

@@ -34,6 +34,10 @@ class NullRenderBackend : public RenderBackend {
     };
 
     explicit NullRenderBackend(glm::ivec2 screenSize = {540, 960});
+    // The running render module's backend when it is the null one (headless), else null.
+    static NullRenderBackend* current() {
+        return dynamic_cast<NullRenderBackend*>(RenderBackend::current());
+    }
 
     // Pretends the window has this drawable size from the next frame on.
     void setScreenSize(glm::ivec2 size) { size_ = size; }

@@ -58,8 +58,8 @@ void main() {
     // Washed-out tape colours, scan lines and a darker rim.
     float grey = dot(color, vec3(0.299, 0.587, 0.114));
     color = mix(color, vec3(grey), 0.25 * _Intensity);
-    color *= 0.9 + 0.1 * sin(gl_FragCoord.y * 1.7);
-    color = mix(color, vec3(1.0), grain * (0.25 + band * 0.6) * _Intensity);
+    color *= 0.94 + 0.06 * sin(gl_FragCoord.y * 1.7);
+    color = mix(color, vec3(1.0), grain * (0.06 + band * 0.7) * _Intensity);
     vec2 c = vUV - 0.5;
     color *= 1.0 - dot(c, c) * 0.9 * _Intensity;
     fragColor = vec4(color, 1.0);

@@ -5,7 +5,7 @@
 #include "Include/Lighting.glsl"
 
 uniform vec4 _Color = vec4(0.96, 0.98, 1.0, 1.0);
-uniform vec4 _TrailColor = vec4(0.70, 0.80, 0.93, 1.0);
+uniform vec4 _TrailColor = vec4(0.76, 0.85, 0.95, 1.0);
 uniform sampler2D _Splatmap;
 uniform vec4 _Splatmap_TexelSize = vec4(1.0);
 uniform float _Depth = 1.0;

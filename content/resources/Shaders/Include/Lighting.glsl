@@ -15,8 +15,9 @@ uniform vec3 uCameraPosition;
 uniform mat4 uView;
 uniform mat4 uProjection;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Gamma 2 is close enough to display colour and far cheaper than pow() on a software GPU.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
 // From the surface towards the eye: for an orthographic camera the same everywhere.
 vec3 viewDirection(vec3 worldPos) {
@@ -34,11 +35,11 @@ float sunVisibility(vec3 worldPos, vec3 normal) {
     vec3 p = s.xyz / s.w;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     if (uShadowSoft < 0.5) return texture(uShadowMap, p);
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, p + vec3(vec2(x, y) * uShadowTexel * 1.25, 0.0));
-    return sum / 9.0;
+    // Four filtered lookups round the point: sixteen depth tests, softly blended.
+    float d = uShadowTexel * 1.1;
+    float sum = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
+                texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
+    return sum * 0.25;
 }
 
 struct ToonSurface {
