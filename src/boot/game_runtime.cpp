@@ -8,6 +8,8 @@
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
 #include "platform/physics/physics_world.h"
+#include "platform/sdk/controller_rumble.h"
+#include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
 #include "platform/widgets/event_system.h"
 
@@ -25,7 +27,12 @@ namespace {
 
 // The systems every run has, whatever its backends. The UI's event system samples the pointer
 // right after the input module, before any component's per-frame hook.
-void installGameModules(engine::Engine& engine) {
+void installGameModules(engine::Engine& engine, bool headless) {
+    // A desktop vibrates a connected game controller; a headless run keeps the requests.
+    if (headless)
+        engine::Vibration::install(std::make_unique<engine::RecordingVibration>());
+    else
+        engine::Vibration::install(std::make_unique<engine::ControllerRumble>());
     engine.addModule(std::make_unique<engine::PhysicsWorld>());
     engine::EventSystem::install(engine);
     engine.addModule(std::make_unique<engine::TweenModule>());
@@ -60,7 +67,7 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
     if (autoplayInput) scripted_ = autoplayInput;
-    installGameModules(*engine_);
+    installGameModules(*engine_, headless_);
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
     auto opened = engine::KeyValueStore::open(storeFile);
@@ -76,6 +83,7 @@ GameRuntime::~GameRuntime() {
     // The game's destroy hooks may still save: the engine goes before the store.
     engine_.reset();
     engine::setSharedStore(nullptr);
+    engine::Vibration::setBackend(nullptr);
 }
 
 bool GameRuntime::boot() {

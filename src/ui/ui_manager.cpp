@@ -2,6 +2,7 @@
 
 #include "platform/core/time.h"
 #include "platform/resources/field_reader.h"
+#include "platform/storage/record_json.h"
 #include "services/zorvik.h"
 #include "stage/game_manager.h"
 #include "ui/ui_gameplay.h"
@@ -16,7 +17,14 @@ void UIManager::awake() {
     Instance = this;
 }
 
+void UIManager::start() {
+    userData = UserData::Load();
+    setCurrentUserData(&userData);
+    ZORVIK::Log(engine::writeRecord(userData));
+}
+
 void UIManager::onDestroy() {
+    if (currentUserData() == &userData) setCurrentUserData(nullptr);
     if (Instance == this) Instance = nullptr;
 }
 

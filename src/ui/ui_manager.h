@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/task/task.h"
+#include "shop/user_data.h"
 #include "ui/enums.h"
 
 class UIGameplay;
@@ -22,6 +23,7 @@ class UIManager : public engine::Component {
     int tempGems = 0;  // gems collected in the stage being played
     int loseStreak = 0;
     bool canDoRewind = false;
+    UserData userData;  // the player record, loaded when this starts
 
     // The built stage's number and section count, for the overlay.
     void SetSection(int level, int totalSection);
@@ -39,6 +41,7 @@ class UIManager : public engine::Component {
 
   protected:
     void awake() override;
+    void start() override;
     engine::Task Waitasec();
     void onDestroy() override;
 };
