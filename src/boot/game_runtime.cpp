@@ -88,14 +88,13 @@ GameRuntime::~GameRuntime() {
 
 bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
-    if (options_.playStage > 0) {
-        engine::GameObject& go = engine_->scene().createObject("Play Stage");
-        auto& director = go.addComponent<PlayStageDirector>();
-        director.stage = options_.playStage;
-        director.exitOnResult = options_.autoplay;
-        director_ = &director;
-        if (options_.autoplay) go.addComponent<AutoPlayer>().input = scripted_;
-    }
+    // Until the start-up sequence and the screens exist, every run goes straight to play.
+    engine::GameObject& go = engine_->scene().createObject("Play Stage");
+    auto& director = go.addComponent<PlayStageDirector>();
+    director.stage = std::max(options_.playStage, 0);
+    director.exitOnResult = options_.autoplay;
+    director_ = &director;
+    if (options_.autoplay) go.addComponent<AutoPlayer>().input = scripted_;
     return true;
 }
 

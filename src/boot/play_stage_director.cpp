@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "assets/sound_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/data_files.h"
@@ -15,7 +16,20 @@ void PlayStageDirector::start() {
     gm->ballStopped = [] {
         if (UIManager* ui = UIManager::Instance) ui->LoseGame();
     };
-    engine::startTask(*this, playStage(stage));
+    engine::startTask(*this, begin());
+}
+
+engine::Task PlayStageDirector::begin() {
+    if (SoundManager* sound = SoundManager::Instance) {
+        co_await sound->Preload();
+        if (UIManager* ui = UIManager::Instance) sound->MuteSound(ui->userData.sound);
+    }
+    if (stage <= 0) {
+        UIManager* ui = UIManager::Instance;
+        if (ui) ui->CheckingLevelMax();
+        stage = ui ? ui->userData.level : 1;
+    }
+    co_await playStage(stage);
 }
 
 engine::Task PlayStageDirector::playStage(int level) {

@@ -3,14 +3,15 @@
 #include "platform/core/component.h"
 #include "platform/task/task.h"
 
-// Runs `--play-stage N`: builds stage N and starts play as the tap on the main menu would,
+// Runs play until the screens take over: `--play-stage N` (or, with stage 0, the saved
+// stage): loads the sounds, builds the stage and starts play as the tap on the main menu would,
 // and says how each attempt ends with one line on standard output ("stage N won", "stage N
 // lost in section K"). Interactive runs then go on: the next stage after a win, the same
 // stage again after a loss. With `exitOnResult` (the autoplayer's runs) the program quits
 // after the first result, with exit code 0 for a win and 1 for a loss.
 class PlayStageDirector : public engine::Component {
   public:
-    int stage = 1;
+    int stage = 0;  // 0: the stage saved in the player record
     bool exitOnResult = false;
 
     // 0 while the attempt runs, then 0 (won) or 1 (lost).
@@ -23,6 +24,7 @@ class PlayStageDirector : public engine::Component {
     void update() override;
 
   private:
+    engine::Task begin();
     engine::Task playStage(int level);
     void report(bool won);
 

@@ -8,6 +8,7 @@
 #include "platform/resources/field_reader.h"
 #include "play/animation_object_manager.h"
 #include "play/new_trajectory.h"
+#include "play/rotator.h"
 #include "services/vibrate_controller.h"
 #include "services/zorvik.h"
 #include "ui/ui_gameplay.h"
@@ -18,6 +19,7 @@ GLIMMET_REGISTER_COMPONENT(GameManager, "GameManager");
 void GameManager::readFields(engine::FieldReader& r) {
     r("trajectoryPlayer", trajectoryPlayer);
     r("vibration", vibration);
+    r("rotatorGlimmet", rotatorGlimmet);
     r("enviVfxParent", enviVfxParent);
     r("specialFx", specialFx);
 }

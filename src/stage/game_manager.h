@@ -13,6 +13,7 @@
 
 class NewTrajectory;
 class VibrateController;
+class Rotator;
 
 // The controller of stage play: holds the built stage's sections, counts the catches of the
 // section in play, decides after each catch between another ball, the next section and a won
@@ -30,6 +31,7 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> ballStopped;  // run when a thrown ball has come to rest uncaught
     std::vector<engine::Ref<engine::GameObject>> balls;  // readied in this section, oldest first
     engine::Ref<VibrateController> vibration;
+    engine::Ref<Rotator> rotatorGlimmet;  // the turntable under the player character
     engine::Ref<engine::GameObject> enviVfxParent;
     std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow
     std::vector<engine::Ref<engine::GameObject>> specialFxLoaded;    // instances, made on use

@@ -36,6 +36,10 @@ void UIManager::UpdateSection(int currSection) {
     if (UIGameplay* g = uiGameplay.get()) g->UpdateSection(currSection);
 }
 
+void UIManager::CheckingLevelMax() {
+    if (userData.level % maxLevel == 0) userData.level = 1;
+}
+
 void UIManager::StartGame() {
     SetUIState(Enums::UISTATE::GAMEPLAY, true);
     engine::startTask(*this, Waitasec());
@@ -59,13 +63,18 @@ void UIManager::LoseGame() {
     SetUIState(Enums::UISTATE::LOSE, true);
 }
 
-void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool /*isLoadStage*/) {
+void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
     using Enums::UISTATE;
     if (NEXTSTATE == CURRSTATE) return;
     CURRSTATE = NEXTSTATE;
     switch (NEXTSTATE) {
         case UISTATE::MAINMENU:
             engine::Time::setTimeScale(1);
+            if (isLoadStage) {
+                CheckingLevelMax();
+                if (GameManager* gm = GameManager::Instance())
+                    engine::startTask(*this, gm->LoadStage(userData.level));
+            }
             tempGems = 0;
             isGame = false;
             canDoRewind = true;
@@ -75,6 +84,9 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool /*isLoadStage*/) {
             break;
         case UISTATE::WIN:
             engine::Time::setTimeScale(1);
+            userData.level += 1;
+            CheckingLevelMax();
+            userData.Save();
             isGame = false;
             canDoRewind = true;
             break;

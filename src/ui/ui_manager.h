@@ -36,6 +36,8 @@ class UIManager : public engine::Component {
     // Enters a state and applies its entry actions; nothing when it is the current state.
     void SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage);
     bool CanDoSkipLevel() const { return loseStreak > 1; }
+    // Stage numbers run 1..maxLevel-1; a multiple of maxLevel (0 included) becomes 1.
+    void CheckingLevelMax();
 
     void readFields(engine::FieldReader& r) override;
 
@@ -43,5 +45,8 @@ class UIManager : public engine::Component {
     void awake() override;
     void start() override;
     engine::Task Waitasec();
+
+  private:
+    int maxLevel = 26;
     void onDestroy() override;
 };
