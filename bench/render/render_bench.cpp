@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/gl/gl_backend.h"
@@ -22,8 +23,9 @@ void useContent() {
     setLogThreshold(LogLevel::Warning);
 }
 
-// Frames per second of the OpenGL renderer at 540 x 960 for the stage scene, with the
-// rewind effect off (arg 0) or on (arg 1). The GPU is waited for every frame.
+// Frames per second of the OpenGL renderer at 540 x 960 for the stage scene. Args: the rewind
+// effect off or on; the quality level (0: 4x multisampling and a 2048 shadow map, 1: neither
+// multisampling nor more than 1024). The GPU is waited for every frame.
 void BM_GlStageFrame(benchmark::State& state) {
     useContent();
     // Offscreen EGL when no display is set; under xvfb-run the X server's GLX.
@@ -37,6 +39,7 @@ void BM_GlStageFrame(benchmark::State& state) {
         return;
     }
     Engine engine;
+    Application::setQualityLevel(int(state.range(1)));
     auto backend = std::make_unique<GlRenderBackend>(std::move(window));
     GlRenderBackend* gl = backend.get();
     engine.addModule(std::make_unique<RenderModule>(std::move(backend)));
@@ -44,7 +47,9 @@ void BM_GlStageFrame(benchmark::State& state) {
     engine.runFrames(40);  // warm up: programs, uploads, particles in flight
     if (const char* shot = std::getenv("GLIMMET_BENCH_SHOT")) {
         std::string e;
-        if (!saveScreenshot(*gl, std::string(shot) + (state.range(0) ? "-effect.png" : ".png"), e))
+        const std::string name = std::string(shot) + (state.range(0) ? "-effect" : "") + "-q" +
+                                 std::to_string(state.range(1)) + ".png";
+        if (!saveScreenshot(*gl, name, e))
             std::cerr << e << "\n";
     }
     for (auto _ : state) {
@@ -59,7 +64,12 @@ void BM_GlStageFrame(benchmark::State& state) {
     state.counters["casters"] = stats.shadowCasters;
     state.counters["particles"] = stats.particleQuads;
 }
-BENCHMARK(BM_GlStageFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlStageFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // CPU cost of a frame of the same scene on the null renderer: the component logic,
 // particles, culling, sorting and image effects without a GPU.
