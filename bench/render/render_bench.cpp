@@ -49,8 +49,7 @@ void BM_GlStageFrame(benchmark::State& state) {
         std::string e;
         const std::string name = std::string(shot) + (state.range(0) ? "-effect" : "") + "-q" +
                                  std::to_string(state.range(1)) + ".png";
-        if (!saveScreenshot(*gl, name, e))
-            std::cerr << e << "\n";
+        if (!saveScreenshot(*gl, name, e)) std::cerr << e << "\n";
     }
     for (auto _ : state) {
         engine.frame();
