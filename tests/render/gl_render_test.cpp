@@ -163,7 +163,7 @@ void main() { fragColor = vec4(1.0 - texture(_MainTex, vUV).rgb, 1.0); }
 }
 
 TEST_F(GlRenderTest, FloatRenderTexturesKeepValuesThroughClearCopyAndBlit) {
-    open({64, 64});
+    open({180, 320});
     RenderTexture splat(8, 8, 0, TextureFormat::RGBAFloat);
     Graphics::clear(splat, {0.25f, 2.5f, -1, 1});
     std::vector<float> px;
@@ -188,6 +188,29 @@ TEST_F(GlRenderTest, FloatRenderTexturesKeepValuesThroughClearCopyAndBlit) {
     EXPECT_LE(at(4, 4), 0.75f);
     EXPECT_FLOAT_EQ(at(0, 0), 0.25f);  // untouched in the corner
     EXPECT_FLOAT_EQ(px[1], 2.5f);      // other channels kept
+}
+
+TEST_F(GlRenderTest, CameraDrawsIntoItsTargetTexture) {
+    open({180, 320});
+    buildToyScene();
+    GameObject& side = scene().createObject("Side Camera");
+    side.transform().setPosition({0, 1, -5});
+    Camera& mirror = side.addComponent<Camera>();
+    mirror.targetTexture = std::make_shared<RenderTexture>(64, 32, 24, TextureFormat::RGBA8, 4);
+    mirror.orthographicSize = 1;
+    mirror.backgroundColor = {1, 0, 0, 1};
+    EXPECT_EQ(mirror.pixelSize(), glm::ivec2(64, 32));
+    EXPECT_EQ(Camera::main(), camera);  // the tagged one stays main
+    const ImageData screen = frame();
+    std::vector<float> px;
+    ASSERT_TRUE(Graphics::readPixels(*mirror.targetTexture, px));
+    ASSERT_EQ(px.size(), 64u * 32u * 4u);
+    EXPECT_FLOAT_EQ(px[0], 1);  // the corner shows its clear colour
+    EXPECT_FLOAT_EQ(px[1], 0);
+    const size_t mid = (16 * 64 + 32) * 4;  // the red ball fills the middle
+    EXPECT_GT(px[mid], 0.5f);
+    EXPECT_LT(px[mid + 1], 0.35f);
+    EXPECT_NEAR(pixel(screen, 90, 300).b, 242, 1);  // the screen still shows the sky
 }
 
 TEST_F(GlRenderTest, WideWindowKeepsPortraitFraming) {

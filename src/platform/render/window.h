@@ -19,9 +19,9 @@ struct WindowOptions {
 // (x, y, width, height) in drawable pixels from the bottom-left corner.
 glm::ivec4 portraitRect(glm::ivec2 drawable);
 
-// A resizable, high-DPI aware SDL window with an OpenGL 3.3 core context made current on
-// this thread. Under Xvfb it renders through GLX; with SDL_VIDEODRIVER=offscreen through EGL
-// without any display.
+// A resizable, high-DPI aware SDL window (never smaller than 180 x 320 points) with an
+// OpenGL 3.3 core context made current on this thread. Under Xvfb it renders through GLX; with
+// SDL_VIDEODRIVER=offscreen through EGL without any display.
 class Window {
   public:
     // Null, with the reason in error, when SDL's video or the GL context cannot start.
