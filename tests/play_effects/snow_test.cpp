@@ -8,6 +8,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_backend.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_module.h"
 #include "play/snow_track.h"
 
@@ -121,6 +122,27 @@ TEST_F(SnowTest, OnlyTheEnvironmentLayerStopsTheRay) {
     ASSERT_TRUE(track->_hit);
     EXPECT_NEAR(track->_hit->point.y, 0.0f, 1e-3f);
     EXPECT_EQ(marks(), 1);
+}
+
+TEST_F(SnowTest, FallingSnowDriftsGentlyDownOverTheSection) {
+    const auto t = Resources::load<Template>("Prefabs/VFX/Snow");
+    ASSERT_TRUE(t);
+    GameObject* fx = instantiate(*t);
+    ASSERT_NE(fx, nullptr);
+    auto* system = fx->getComponent<ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    frames(150);
+    ASSERT_GT(system->particleCount(), 100u);
+    int overSection = 0;
+    for (const Particle& p : system->particles()) {
+        const glm::vec3 at = system->worldPosition(p);
+        overSection += at.x > -4 && at.x < 4 && at.z > -2 && at.z < 12 && at.y > 0;
+        EXPECT_LT(glm::length(p.velocity), 1.5f);
+    }
+    EXPECT_GT(overSection, int(system->particleCount()) / 5);
+    float fall = 0;
+    for (const Particle& p : system->particles()) fall += p.velocity.y;
+    EXPECT_LT(fall / float(system->particleCount()), -0.3f);
 }
 
 }  // namespace

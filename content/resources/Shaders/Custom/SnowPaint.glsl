@@ -29,8 +29,9 @@ out vec4 fragColor;
 void main() {
     vec4 old = texture(_MainTex, vUV);
     float r = length((vUV - _Coordinates.xy) * _Ground.xy) / max(_Size, 1e-4);
-    // A flat-bottomed dent with a soft rim; repeated marks press deeper, never past 1.
-    float mark = (1.0 - smoothstep(0.45, 1.0, r)) * clamp(_Strength, 0.0, 1.0);
+    // A round dent, deepest in the middle and fading softly to its rim, so that the marks of
+    // a moving ball run together; repeated marks press deeper, never past 1.
+    float mark = (1.0 - smoothstep(0.15, 1.0, r)) * clamp(_Strength, 0.0, 1.0);
     float pressed = clamp(old.r, 0.0, 1.0);
     fragColor = vec4(pressed + (1.0 - pressed) * mark, old.gba);
 }
