@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,12 +19,16 @@
 
 using namespace engine;
 
+void keepGlDriverLoaded();
+
 namespace {
 
 // The effects scene drawn by the OpenGL renderer in an offscreen window.
 class SnowGlTest : public EffectsTest {
   protected:
     SnowGlTest() {
+        // Real GL without a display (EGL), unless a driver is chosen.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
         WindowOptions options;
         options.size = {540, 960};
@@ -32,6 +38,7 @@ class SnowGlTest : public EffectsTest {
             ADD_FAILURE() << error;
             return;
         }
+        keepGlDriverLoaded();
         auto backend = std::make_unique<GlRenderBackend>(std::move(window));
         gl = backend.get();
         eng.addModule(std::make_unique<RenderModule>(std::move(backend)));
