@@ -103,6 +103,7 @@ TEST_F(EnvironmentSoundTest, PropsSoundAsTheirKindAndGiveObstaclesAFlatTop) {
         {"Prefabs/Props/MetalDrum", 2, "Metal", false},
         {"Prefabs/Props/Stone", 5, "Stone", false},
         {"Prefabs/Props/GrassTuft", 4, "Grass", true},
+        {"Prefabs/Props/Bush", 4, "Grass", true},
         {"Prefabs/Props/FloatingPlatform", 1, "Ball", false},
     };
     for (const PropCase& c : cases) {
@@ -126,23 +127,31 @@ TEST_F(EnvironmentSoundTest, PropsSoundAsTheirKindAndGiveObstaclesAFlatTop) {
     }
 }
 
-TEST_F(EnvironmentSoundTest, BallPassesThroughGrassThatWigglesAndRustles) {
-    GameObject& grass = spawn("Prefabs/Props/GrassTuft", {0, 0, 0});
-    auto* animator = grass.getComponent<Animator>();
-    ASSERT_NE(animator, nullptr);
-    EXPECT_TRUE(animator->hasState("OnCollide"));
-    GameObject& b = ball({0, 0.3f, -2}, {0, 0, 6});
-    b.addComponent<Ball>();
-    bool wiggled = false;
-    for (int i = 0; i < 15; ++i) {
+TEST_F(EnvironmentSoundTest, BallPassesThroughGrassAndBushesThatShakeAndRustle) {
+    for (const char* path : {"Prefabs/Props/GrassTuft", "Prefabs/Props/Bush"}) {
+        SCOPED_TRACE(path);
+        const size_t heard = audio->played().size();
+        GameObject& prop = spawn(path, {0, 0, 0});
+        auto* animator = prop.getComponent<Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_TRUE(animator->hasState("OnCollide"));
+        GameObject& b = ball({0, 0.3f, -2}, {0, 0, 6});
+        b.addComponent<Ball>();
+        bool shook = false;
+        for (int i = 0; i < 15; ++i) {
+            frames(1);
+            shook = shook || animator->currentStateName() == "OnCollide";
+        }
+        EXPECT_TRUE(shook);
+        EXPECT_GT(b.transform().position().z, 0.5f);  // not stopped
+        EXPECT_EQ(audio->played().size(), heard + 1);
+        EXPECT_EQ(played().back(), "Grass");
+        frames(30);
+        EXPECT_NE(animator->currentStateName(), "OnCollide");  // back to rest
+        eng.scene().destroy(b);
+        eng.scene().destroy(prop);
         frames(1);
-        wiggled = wiggled || animator->currentStateName() == "OnCollide";
     }
-    EXPECT_TRUE(wiggled);
-    EXPECT_GT(b.transform().position().z, 0.5f);  // not stopped
-    EXPECT_EQ(played(), Heard{"Grass"});
-    frames(30);
-    EXPECT_NE(animator->currentStateName(), "OnCollide");  // back to its sway
 }
 
 TEST_F(EnvironmentSoundTest, FloatingPlatformHitInFlightFalls) {

@@ -159,6 +159,7 @@ TEST_F(SnowGlTest, PropsGemsAndGroundsDrawInTheirOwnColours) {
         {"Prefabs/Gem", {-1, 1.4f, 5.5f}, 0},
         {"Prefabs/Props/Crate", {-1.5f, 0, 17}, 0.6f},
         {"Prefabs/Props/Stone", {1.8f, 0, 19}, 0.5f},
+        {"Prefabs/Props/Bush", {-3, 0, 10.5f}, 0.5f},
         {"Prefabs/Gem", {0.5f, 1.2f, 21}, 0},
     };
     for (const Placed& p : placed) spawn(p.path, p.at);
