@@ -11,7 +11,7 @@ function(glimmet_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT
-            "GLIMMET_CONTENT_DIR=${GLIMMET_CONTENT_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+            "GLIMMET_CONTENT_DIR=${GLIMMET_CONTENT_DIR}\\;SDL_VIDEODRIVER=offscreen\\;SDL_AUDIODRIVER=dummy"
             TIMEOUT 300)
 endfunction()
 

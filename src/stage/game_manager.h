@@ -11,6 +11,9 @@
 #include "stage/section.h"
 #include "stage/stage_records.h"
 
+namespace engine {
+class RigidBody;
+}
 class NewTrajectory;
 class VibrateController;
 class Rotator;
@@ -65,4 +68,12 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Task finish(int level);
 
     std::unique_ptr<E_Environment> e_environment;
+    // How each body of the built stage started: a restore also stops it and gives it back
+    // its gravity switch (a hit floating platform would otherwise fall again at once).
+    struct BodyStart {
+        engine::Ref<engine::RigidBody> body;
+        bool useGravity;
+        bool isKinematic;
+    };
+    std::vector<BodyStart> bodyStarts_;
 };

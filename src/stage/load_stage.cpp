@@ -3,6 +3,7 @@
 
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
 #include "platform/storage/record_json.h"
@@ -45,6 +46,7 @@ engine::Task GameManager::LoadStage(int level) {
 engine::Task GameManager::rebuild(int level) {
     engine::Scene& scene = gameObject().scene();
     sections.clear();
+    bodyStarts_.clear();
     currStage = level;
     if (engine::GameObject* root = environment.get()) {
         if (e_environment) e_environment->clearSnapshot();
@@ -108,6 +110,8 @@ engine::Task GameManager::rebuild(int level) {
         instance->setParent(environment.get(), true);
         placeFromThousandths(*instance, obj.p, obj.r, obj.s);
         snapshotHierarchy(env, *instance);
+        for (engine::RigidBody* body : instance->getComponentsInChildren<engine::RigidBody>())
+            bodyStarts_.push_back({body, body->useGravity(), body->isKinematic()});
 
         if (Section* section = instance->getComponent<Section>()) {
             counter = 0;
@@ -130,6 +134,13 @@ engine::Task GameManager::restore() {
         go->transform().setEulerAngles(reset.r.vec());
         go->transform().setLocalScale(reset.s.vec());
     }
+    for (const BodyStart& start : bodyStarts_)
+        if (engine::RigidBody* body = start.body.get()) {
+            body->setVelocity(glm::vec3(0));
+            body->setAngularVelocity(glm::vec3(0));
+            body->setUseGravity(start.useGravity);
+            body->setIsKinematic(start.isKinematic);
+        }
     co_await engine::nextPhysicsStep();
     for (const auto& ref : sections)
         if (Section* s = ref.get()) {

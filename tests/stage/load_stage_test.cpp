@@ -1,4 +1,5 @@
 #include "platform/core/time.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/resources/component_registry.h"
 #include "stage_fixture.h"
 
@@ -205,6 +206,28 @@ TEST_F(LoadStageTest, SectionLookups) {
     EXPECT_EQ(gm->GetCurrentSection(), &gm->sections[1]->gameObject());
     gm->currSection = 3;
     EXPECT_EQ(gm->GetCurrentSection(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadStageTest, RestoreStopsBodiesAndGivesBackTheirGravitySwitch) {
+    writeTemplate("Prefabs/Floating", R"({"name": "Floating", "components": [
+        {"type": "BoxCollider"}, {"type": "RigidBody", "useGravity": false}]})");
+    writeStage(5, R"({"objs": [{"k": 1, "p": {"x": 0, "y": 3000, "z": 0},
+        "s": {"x": 1000, "y": 1000, "z": 1000}}], "ds": "1;Prefabs/Floating"})");
+    load(5);
+    engine::RigidBody* body = gm->environment->child(0)->getComponent<engine::RigidBody>();
+    ASSERT_TRUE(body);
+    body->setUseGravity(true);  // as a ball's hit does
+    eng.runFrames(20);
+    ASSERT_LT(body->transform().position().y, 2.5f) << "it fell";
+    load(5);
+    EXPECT_FALSE(body->useGravity());
+    EXPECT_EQ(body->velocity(), glm::vec3(0));
+    eng.runFrames(10);
+    EXPECT_NEAR(body->transform().position().y, 3.0f, 1e-3f) << "it floats where it started";
 }
 
 }  // namespace

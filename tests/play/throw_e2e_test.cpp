@@ -1,0 +1,154 @@
+// The throw played end to end on the real main scene and stages, headless, through the input
+// a player uses.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/painter2d.h"
+#include "play/ball.h"
+#include "play/floor.h"
+#include "play/new_trajectory.h"
+#include "stage/game_manager.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+class ThrowTest : public ::testing::Test {
+  protected:
+    void start(int stage, bool autoplay = false) {
+        Harness::Options o;
+        o.playStage = stage;
+        o.autoplay = autoplay;
+        h = std::make_unique<Harness>(o);
+        ASSERT_TRUE(h->boot());
+        gm = GameManager::Instance();
+        ASSERT_TRUE(gm);
+        if (autoplay) return;
+        ASSERT_TRUE(h->runUntil([&] { return readyToThrow(); }, 600)) << "never ready to throw";
+        thrower = gm->trajectoryPlayer.get();
+    }
+    bool readyToThrow() const {
+        const UIManager* ui = UIManager::Instance;
+        const NewTrajectory* t = gm->trajectoryPlayer.get();
+        return ui && ui->isGame && t && t->bullet && t->canShoot;
+    }
+    // Nothing in the stage can stop or catch the ball; with keepFloor the ground stays.
+    void clearTheWay(bool keepFloor = false) {
+        for (auto* c : gm->environment->getComponentsInChildren<engine::Collider>(true))
+            if (!keepFloor || !c->gameObject().getComponentInParent<Floor>()) c->setEnabled(false);
+    }
+    glm::vec2 centre() const { return glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.4f); }
+
+    std::unique_ptr<Harness> h;
+    GameManager* gm = nullptr;
+    NewTrajectory* thrower = nullptr;
+};
+
+TEST_F(ThrowTest, AFullFlightVisitsEveryDotThenPushesOnce) {
+    start(1);
+    clearTheWay();
+    engine::GameObject* ball = thrower->bullet.get();
+    Ball* ballComponent = ball->getComponent<Ball>();
+    engine::RigidBody* body = ball->getComponent<engine::RigidBody>();
+    h->press(centre());
+    h->step(2);
+    h->release();
+    ASSERT_TRUE(h->runUntil([&] { return thrower->shoot; }, 60)) << "the hook never threw";
+    EXPECT_TRUE(gm->IsBallFlying);
+    EXPECT_EQ(ball->parent(), nullptr) << "the ball left the hand";
+
+    int frames = 0;
+    bool watchArmedAtDot3 = false;
+    while (thrower->shoot && frames < 40) {
+        const int dot = thrower->targetPoint;
+        h->step();
+        ++frames;
+        if (dot < thrower->trajectoryCount && thrower->shoot) {
+            EXPECT_TRUE(
+                engine::approxEqual(ball->transform().position(),
+                                    thrower->trajectories[size_t(dot)]->transform().position()))
+                << "dot " << dot;
+            EXPECT_TRUE(gm->IsBallFlying);
+        }
+        if (dot == 3) watchArmedAtDot3 = ballComponent->shoot;
+        if (dot < 3) {
+            EXPECT_FALSE(ballComponent->shoot) << "the rest watch arms at dot 3";
+        }
+    }
+    EXPECT_EQ(frames, 22) << "21 dots, one per frame, then the push";
+    EXPECT_TRUE(watchArmedAtDot3);
+    EXPECT_FALSE(gm->IsBallFlying) << "cleared by the push";
+    EXPECT_TRUE(body->useGravity());
+    h->step();
+    EXPECT_GT(glm::length(body->velocity()), 5.0f) << "500 for one 0.02 s step adds 10";
+}
+
+TEST_F(ThrowTest, AnUncaughtBallAtRestLosesTheStageOnce) {
+    start(1);
+    clearTheWay(true);  // the pushed ball lands on the ground, rolls out and stops
+    h->press(centre());
+    h->step(2);
+    h->release();
+    ASSERT_TRUE(
+        h->runUntil([] { return UIManager::Instance->CURRSTATE == Enums::UISTATE::LOSE; }, 30 * 30))
+        << "the ball never came to rest";
+    h->step(30);
+    int stopped = 0;
+    for (const auto& line : h->logLines())
+        if (line.find("BallStopped called!") != std::string::npos) ++stopped;
+    EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(ThrowTest, AReleaseInTheTopStripDoesNothing) {
+    start(1);
+    const glm::vec2 top{float(engine::screenSize().x) / 2, float(engine::screenSize().y) - 100};
+    const bool couldShoot = thrower->canShoot;
+    h->press(top);
+    h->step(2);
+    h->release();
+    h->step(10);
+    EXPECT_FALSE(thrower->throwAnimation);
+    EXPECT_FALSE(thrower->shoot);
+    EXPECT_EQ(thrower->canShoot, couldShoot);
+    EXPECT_EQ(thrower->bullet->parent(), thrower->handle.get()) << "still in the hand";
+}
+
+TEST_F(ThrowTest, TheAutoplayerWinsATwoSectionStage) {
+    start(2, true);
+    std::vector<int> sectionsSeen;
+    const bool won = h->runUntil(
+        [&] {
+            if (sectionsSeen.empty() || sectionsSeen.back() != gm->currSection)
+                sectionsSeen.push_back(gm->currSection);
+            return UIManager::Instance->CURRSTATE == Enums::UISTATE::WIN;
+        },
+        30 * 120);
+    ASSERT_TRUE(won);
+    EXPECT_EQ(gm->sections.size(), 2u);
+    EXPECT_EQ(sectionsSeen, (std::vector<int>{-1, 0, 1})) << "each section entered in turn";
+    EXPECT_EQ(gm->currSection, 1) << "stays on the last section";
+    EXPECT_EQ(gm->ballCatch, 0);
+    EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win raised the saved stage number";
+}
+
+TEST_F(ThrowTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
+    std::vector<glm::vec3> runs[2];
+    for (auto& positions : runs) {
+        start(1);
+        clearTheWay();
+        engine::GameObject* ball = thrower->bullet.get();
+        h->press(centre() + glm::vec2(40, 0));
+        h->step(2);
+        h->release();
+        for (int i = 0; i < 60; ++i) {
+            h->step();
+            positions.push_back(ball->transform().position());
+        }
+        h.reset();
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_EQ(runs[0][i], runs[1][i]) << "frame " << i;
+}
+
+}  // namespace
