@@ -9,10 +9,10 @@
 namespace {
 
 class Spinner : public engine::Component {
-public:
+  public:
     float angle = 0;
 
-protected:
+  protected:
     void update() override { angle += 1.0f; }
 };
 

@@ -9,7 +9,7 @@ namespace engine {
 // registered type name and the channel name; transform and activation channels are handled
 // by the animation system itself.
 class Animatable {
-public:
+  public:
     virtual ~Animatable() = default;
     // Sets one channel; false when the component has no channel of that name.
     virtual bool setAnimatedValue(std::string_view channel, float value) = 0;

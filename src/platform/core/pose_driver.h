@@ -9,7 +9,7 @@ class GameObject;
 // while a driver on the body's object or an ancestor poses; when none does, the bodies are
 // simulated. Switching a driver off is how a hit character collapses as a ragdoll.
 class PoseDriver {
-public:
+  public:
     virtual ~PoseDriver() = default;
     // True while this driver poses its hierarchy (typically: enabled and active).
     virtual bool posesHierarchy() const = 0;

@@ -16,9 +16,8 @@ const bool kImageLoader = [] {
     Resources::registerLoader<ImageData>(
         {".png", ".jpg"}, [](const std::string&, const std::string& bytes, std::string& error) {
             int w = 0, h = 0, channels = 0;
-            stbi_uc* pixels =
-                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                      int(bytes.size()), &w, &h, &channels, 4);
+            stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                    int(bytes.size()), &w, &h, &channels, 4);
             if (!pixels) {
                 error = std::string("cannot decode image: ") + stbi_failure_reason();
                 return std::shared_ptr<ImageData>();
