@@ -18,6 +18,9 @@ struct BootOptions {
     std::string screenshot;  // write the last frame here as PNG, then exit
     int playStage = -1;      // build this stage and go straight to play
     bool autoplay = false;   // let the autoplayer throw
+    // Go straight to play after start-up (tools and benchmarks that drive stages themselves
+    // turn it off; not a command-line option).
+    bool straightToPlay = true;
     bool help = false;
 };
 

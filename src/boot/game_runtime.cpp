@@ -89,6 +89,7 @@ GameRuntime::~GameRuntime() {
 bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
     // Until the start-up sequence and the screens exist, every run goes straight to play.
+    if (!options_.straightToPlay) return true;
     engine::GameObject& go = engine_->scene().createObject("Play Stage");
     auto& director = go.addComponent<PlayStageDirector>();
     director.stage = std::max(options_.playStage, 0);

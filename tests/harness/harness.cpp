@@ -36,6 +36,7 @@ Harness::Harness(Options options) {
     boot.seed = options.seed;
     boot.playStage = options.playStage;
     boot.autoplay = options.autoplay;
+    boot.straightToPlay = options.straightToPlay;
     runtime_ = std::make_unique<GameRuntime>(boot);
 }
 

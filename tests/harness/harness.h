@@ -18,6 +18,7 @@ class Harness {
         uint64_t seed = 1;
         int playStage = -1;
         bool autoplay = false;
+        bool straightToPlay = true;  // false: nothing is built until the test asks
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;
     };

@@ -54,7 +54,10 @@ int ControllerRumble::controllersRumbled() const {
 
 void ControllerRumble::run() {
     using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> stopAt;  // when the running rumble ends
+    // When the running rumble ends (a plain value and a flag: GCC's -O3 misreads an optional
+    // time point here as uninitialised).
+    Clock::time_point stopAt{};
+    bool rumbling = false;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (pending_) {
@@ -66,16 +69,17 @@ void ControllerRumble::run() {
             const auto sdlMs = uint32_t(std::min<int64_t>(ms, SDL_MAX_UINT32));
             const int reached = rumbleAll(kLowFrequency, kHighFrequency, sdlMs);
             stopAt = Clock::now() + std::chrono::milliseconds(ms);
+            rumbling = true;
             lock.lock();
             handled_ = taken;
             rumbled_ = reached;
             served_.notify_all();
-        } else if (stopAt) {
-            if (wake_.wait_until(lock, *stopAt) == std::cv_status::timeout && !pending_) {
+        } else if (rumbling) {
+            if (wake_.wait_until(lock, stopAt) == std::cv_status::timeout && !pending_) {
                 lock.unlock();
                 rumbleAll(0, 0, 0);
                 lock.lock();
-                stopAt.reset();
+                rumbling = false;
             }
         } else {
             wake_.wait(lock);
