@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
 #include "play/ball.h"
 #include "play/floor.h"
+#include "play/glimmet_obstacle.h"
 #include "play/new_trajectory.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
@@ -149,6 +153,53 @@ TEST_F(ThrowTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
     }
     ASSERT_EQ(runs[0].size(), runs[1].size());
     for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_EQ(runs[0][i], runs[1][i]) << "frame " << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThrowTest, ABallHittingAnObstacleCollapsesItAndARestoreStandsItUp) {
+    start(1);
+    GlimmetObstacle* obstacle = gm->environment->getComponentInChildren<GlimmetObstacle>();
+    ASSERT_TRUE(obstacle) << "stage 1 has an obstacle";
+    engine::Animator* pose = obstacle->gameObject().getComponent<engine::Animator>();
+    ASSERT_TRUE(pose && pose->enabled());
+    engine::GameObject* part =
+        obstacle->gameObject().getComponentInChildren<engine::RigidBody>()
+            ? &obstacle->gameObject().getComponentInChildren<engine::RigidBody>()->gameObject()
+            : nullptr;
+    ASSERT_TRUE(part);
+    const glm::vec3 standing = part->transform().position();
+
+    // Aim straight at the obstacle: the aim x is five times the pointer's world x.
+    const glm::vec3 at = obstacle->transform().position();
+    thrower->target = &obstacle->gameObject();
+    const engine::Camera* cam = engine::Camera::main();
+    const glm::vec3 screen = cam->worldToScreenPoint({at.x / 5.0f, 0, at.z});
+    h->press({screen.x, float(engine::screenSize().y) * 0.4f});
+    h->step(2);
+    h->release();
+    ASSERT_TRUE(h->runUntil([&] { return !pose->enabled(); }, 90)) << "never collapsed";
+    h->step(60);
+    EXPECT_GT(glm::distance(part->transform().position(), standing), 0.05f) << "it fell";
+
+    const engine::TaskHandle restore = engine::startTask(*gm, gm->LoadStage(1));
+    ASSERT_TRUE(h->runUntil([&] { return !engine::isTaskRunning(restore); }, 60));
+    EXPECT_TRUE(pose->enabled()) << "standing again";
+    // Back where it stood, give or take its idle sway.
+    EXPECT_LT(glm::distance(part->transform().position(), standing), 0.1f);
+}
+
+TEST_F(ThrowTest, OnlyBallsCollapseObstacles) {
+    start(1);
+    GlimmetObstacle* obstacle = gm->environment->getComponentInChildren<GlimmetObstacle>();
+    ASSERT_TRUE(obstacle);
+    engine::GameObject& crate = h->scene().createObject("Falling crate");
+    engine::Collision contact;
+    contact.gameObject = &crate;
+    obstacle->_ContactEnter(contact);
+    for (const auto& a : obstacle->animators) EXPECT_TRUE(a->enabled());
 }
 
 }  // namespace
