@@ -6,6 +6,7 @@
 #include "assets/sound_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/resources/data_files.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
@@ -45,6 +46,16 @@ engine::Task PlayStageDirector::playStage(int level) {
 void PlayStageDirector::update() {
     UIManager* ui = UIManager::Instance;
     if (!waitingForResult_ || !ui) return;
+    // S looks at the player in the shop view (the turntable can be dragged) and back.
+    if (engine::Input::keyPressed("S")) {
+        if (ui->CURRSTATE == Enums::UISTATE::GAMEPLAY) {
+            ui->isGame = false;
+            ui->SetUIState(Enums::UISTATE::SHOP, false);
+        } else if (ui->CURRSTATE == Enums::UISTATE::SHOP) {
+            ui->PlayView();
+            ui->StartGame();
+        }
+    }
     if (ui->CURRSTATE == Enums::UISTATE::WIN)
         report(true);
     else if (ui->CURRSTATE == Enums::UISTATE::LOSE)

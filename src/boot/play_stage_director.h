@@ -8,7 +8,8 @@
 // and says how each attempt ends with one line on standard output ("stage N won", "stage N
 // lost in section K"). Interactive runs then go on: the next stage after a win, the same
 // stage again after a loss. With `exitOnResult` (the autoplayer's runs) the program quits
-// after the first result, with exit code 0 for a win and 1 for a loss.
+// after the first result, with exit code 0 for a win and 1 for a loss. The key S shows the
+// shop view with its turntable and goes back to play.
 class PlayStageDirector : public engine::Component {
   public:
     int stage = 0;  // 0: the stage saved in the player record

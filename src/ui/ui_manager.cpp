@@ -1,8 +1,11 @@
 #include "ui/ui_manager.h"
 
+#include "platform/anim/tweens.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/resources/field_reader.h"
 #include "platform/storage/record_json.h"
+#include "play/rotator.h"
 #include "services/zorvik.h"
 #include "stage/game_manager.h"
 #include "ui/ui_gameplay.h"
@@ -18,6 +21,11 @@ void UIManager::awake() {
 }
 
 void UIManager::start() {
+    if (!cam) cam = engine::Camera::main();
+    if (const engine::Camera* c = cam.get()) {
+        PlayViewPos = c->transform().position();
+        orthoSize = c->orthographicSize;
+    }
     userData = UserData::Load();
     setCurrentUserData(&userData);
     ZORVIK::Log(engine::writeRecord(userData));
@@ -34,6 +42,35 @@ void UIManager::SetSection(int level, int totalSection) {
 
 void UIManager::UpdateSection(int currSection) {
     if (UIGameplay* g = uiGameplay.get()) g->UpdateSection(currSection);
+}
+
+namespace {
+
+void moveCamera(engine::Camera& c, float size, float sizeSeconds, glm::vec3 position,
+                glm::vec3 euler, float seconds) {
+    engine::GameObject& go = c.gameObject();
+    engine::Tweens::kill(go);
+    const engine::Ref<engine::Camera> ref(&c);
+    engine::Tweens::to(
+        c, [ref] { return ref ? ref->orthographicSize : 0.0f; },
+        [ref](float v) {
+            if (ref) ref->orthographicSize = v;
+        },
+        size, sizeSeconds);
+    engine::Tweens::move(go, position, seconds);
+    engine::Tweens::rotate(go, euler, seconds);
+}
+
+}  // namespace
+
+void UIManager::ShopView() {
+    if (engine::Camera* c = cam.get())
+        moveCamera(*c, 3, duration, shopViewPos, shopViewRot, duration);
+}
+
+void UIManager::PlayView() {
+    if (engine::Camera* c = cam.get())
+        moveCamera(*c, orthoSize, 1, PlayViewPos, PlayViewRot, duration);
 }
 
 void UIManager::CheckingLevelMax() {
@@ -63,6 +100,11 @@ void UIManager::LoseGame() {
     SetUIState(Enums::UISTATE::LOSE, true);
 }
 
+void UIManager::setTurntable(bool on) {
+    if (GameManager* gm = GameManager::Instance())
+        if (Rotator* r = gm->rotatorGlimmet.get()) r->EnableRotator(on);
+}
+
 void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
     using Enums::UISTATE;
     if (NEXTSTATE == CURRSTATE) return;
@@ -77,6 +119,7 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             }
             tempGems = 0;
             isGame = false;
+            setTurntable(false);
             canDoRewind = true;
             break;
         case UISTATE::GAMEPLAY:
@@ -95,8 +138,12 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             isGame = false;
             break;
         case UISTATE::LEAVECONFIRM:
+            engine::Time::setTimeScale(1);
+            break;
         case UISTATE::SHOP:
             engine::Time::setTimeScale(1);
+            ShopView();
+            setTurntable(true);
             break;
         case UISTATE::PAUSE:
             engine::Time::setTimeScale(1);

@@ -13,6 +13,7 @@
 #include "play/floor.h"
 #include "play/glimmet_obstacle.h"
 #include "play/new_trajectory.h"
+#include "play/rotator.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
 
@@ -200,6 +201,39 @@ TEST_F(ThrowTest, OnlyBallsCollapseObstacles) {
     contact.gameObject = &crate;
     obstacle->_ContactEnter(contact);
     for (const auto& a : obstacle->animators) EXPECT_TRUE(a->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThrowTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
+    start(1);
+    Rotator* turntable = gm->rotatorGlimmet.get();
+    ASSERT_TRUE(turntable);
+    h->pressKey("S");
+    h->step(10);
+    ASSERT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::SHOP);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_EQ(UIManager::Instance->cam.get(), cam);
+    EXPECT_NEAR(cam->orthographicSize, 3.0f, 1e-3f);
+    EXPECT_NEAR(cam->transform().position().z, 8.2f, 1e-3f);
+
+    // Drag across the player: the turntable turns.
+    const glm::vec3 p = turntable->transform().position() + glm::vec3(0, 0.9f, 0);
+    const glm::vec3 s = cam->worldToScreenPoint(p);
+    h->press({s.x, s.y});
+    h->step();
+    h->moveTo({s.x + 40, s.y});
+    h->step();
+    h->release();
+    h->step();
+    EXPECT_GT(std::abs(turntable->transform().eulerAngles().y), 1.0f);
+
+    h->pressKey("S");
+    h->step(40);
+    EXPECT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::GAMEPLAY);
+    EXPECT_TRUE(UIManager::Instance->isGame);
 }
 
 }  // namespace
