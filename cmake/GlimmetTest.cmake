@@ -1,18 +1,16 @@
 include(GoogleTest)
 
 # glimmet_add_test(NAME SOURCES a.cpp ... LIBS module ...): a GoogleTest program registered with CTest.
-# Tests run with the content folder known and in a scratch data directory of their own.
+# Tests run with the content folder known and SDL's headless drivers (test_environment.cpp).
 function(glimmet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
     glimmet_link_modules(${name} ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE glimmet_warnings GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE GLIMMET_TEST_CONTENT_DIR="${GLIMMET_CONTENT_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT
-            "GLIMMET_CONTENT_DIR=${GLIMMET_CONTENT_DIR}\\;SDL_VIDEODRIVER=offscreen\\;SDL_AUDIODRIVER=dummy"
-            TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "GLIMMET_CONTENT_DIR=${GLIMMET_CONTENT_DIR}" TIMEOUT 300)
 endfunction()
 
 # glimmet_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program (not part of CTest).
