@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <map>
+
+#include "content_fixture.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "play/catcher.h"
+#include "play/gem_script.h"
+#include "play/glimmet_obstacle.h"
+#include "play/new_trajectory.h"
+#include "stage/section.h"
+
+// Each section as the thrower meets it: where its catchers and obstacles stand, and whether the
+// ball can reach every catcher along a path the preview can show.
+
+using engine::GameObject;
+
+namespace {
+
+struct SectionCase {
+    const char* name;
+    int maxBalls;
+    Section::SpecialFX fx;
+};
+
+class SectionsTest : public ContentTest, public ::testing::WithParamInterface<SectionCase> {
+  protected:
+    void SetUp() override {
+        GameObject* player = make("Prefabs/Player/Glimmet");
+        ASSERT_TRUE(player);
+        start = player->find("PathStart")->transform().position();
+        GameObject* ball = make("Prefabs/Player/Balls/Ball");
+        ASSERT_TRUE(ball);
+        ballRadius = ball->getComponent<engine::SphereCollider>()->radius();
+        eng.scene().destroyImmediate(*ball);
+        section = make(std::string("Prefabs/Sections/") + GetParam().name);
+        ASSERT_TRUE(section);
+        eng.runFrames(2);
+    }
+
+    // Which catcher a throw aimed at aimX reaches, following every dot at the preview's height
+    // as the ball does; null when something that stops the ball comes first, or nothing.
+    const Catcher* reached(float aimX, const GameObject& target) const {
+        const glm::vec3 t = target.transform().position();
+        const NewTrajectory::PathParameters p =
+            NewTrajectory::PathFor(glm::vec3(aimX, t.y, t.z) - start);
+        auto dot = [&](int i) {
+            return NewTrajectory::CalculatePosition(start, p.curve, p.gravity, p.velocity,
+                                                    0.02f * float(i));
+        };
+        constexpr int kSamples = 4;
+        for (int i = 0; i + 1 < NewTrajectory::kDots; ++i)
+            for (int s = 0; s < kSamples; ++s)
+                for (engine::Collider* c : engine::Physics::sphereOverlap(
+                         glm::mix(dot(i), dot(i + 1), float(s) / kSamples), ballRadius)) {
+                    if (c->isTrigger()) continue;
+                    const engine::RigidBody* body = c->attachedRigidbody();
+                    const GameObject& hit = body ? body->gameObject() : c->gameObject();
+                    if (hit.compareTag("Catcher")) return hit.getComponentInParent<Catcher>();
+                    if (hit.compareTag("Environment")) continue;
+                    return nullptr;
+                }
+        return nullptr;
+    }
+    // The widest run of aims (in aim units, steps of 0.1 from -20 to 20) that reach the catcher.
+    float widestRun(const Catcher& catcher) const {
+        float widest = 0, run = 0;
+        for (int i = -200; i <= 200; ++i) {
+            run = reached(0.1f * float(i), catcher.gameObject()) == &catcher ? run + 0.1f : 0;
+            widest = std::max(widest, run);
+        }
+        return widest;
+    }
+
+    GameObject* section = nullptr;
+    glm::vec3 start{0};
+    float ballRadius = 0.2f;
+};
+
+TEST_P(SectionsTest, RootCarriesTheSectionOverGroupsAtFullSize) {
+    const auto* s = section->getComponent<Section>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->maxBalls, GetParam().maxBalls);
+    EXPECT_EQ(s->specialFX, GetParam().fx);
+    ASSERT_GE(section->childCount(), 1u);
+    EXPECT_LE(section->childCount(), 3u);
+    for (GameObject* group : section->children())
+        EXPECT_EQ(group->transform().localScale(), glm::vec3(1)) << group->name();
+    const bool snowy = GetParam().fx == Section::SpecialFX::SNOW;
+    EXPECT_EQ(section->find("Ground/Snow") != nullptr, snowy);
+    EXPECT_EQ(section->find("Ground/Grass") != nullptr, !snowy);
+    ASSERT_TRUE(s->glimmetObstacles);
+    EXPECT_EQ(s->glimmetObstacles->size(),
+              section->getComponentsInChildren<GlimmetObstacle>().size());
+}
+
+TEST_P(SectionsTest, OneCatcherPerBallAtTheFarEndFacingTheThrower) {
+    const auto catchers = section->getComponentsInChildren<Catcher>();
+    EXPECT_EQ(int(catchers.size()), GetParam().maxBalls);
+    for (const Catcher* c : catchers) {
+        const engine::Transform& t = c->transform();
+        EXPECT_GE(t.position().z, 9.0f) << c->gameObject().name();
+        EXPECT_LE(t.position().z, 11.0f) << c->gameObject().name();
+        EXPECT_NEAR(t.position().y, 0.0f, 0.01f) << "on the ground";
+        EXPECT_GT(glm::dot(t.forward(), glm::vec3(0, 0, -1)), 0.9f) << "faces the thrower";
+    }
+}
+
+TEST_P(SectionsTest, ObstaclesStandOnPropsBetweenThrowerAndCatcher) {
+    const auto obstacles = section->getComponentsInChildren<GlimmetObstacle>();
+    EXPECT_GE(obstacles.size(), 1u);
+    EXPECT_LE(obstacles.size(), 3u);
+    for (const GlimmetObstacle* o : obstacles) {
+        const glm::vec3 feet = o->transform().position();
+        EXPECT_GE(feet.z, 3.0f) << o->gameObject().path();
+        EXPECT_LE(feet.z, 8.0f) << o->gameObject().path();
+        const auto below =
+            engine::Physics::raycast(feet + glm::vec3(0, 0.05f, 0), {0, -1, 0}, 0.2f);
+        ASSERT_TRUE(below) << o->gameObject().path() << " stands on nothing";
+        EXPECT_FALSE(below->collider->gameObject().isDescendantOf(o->gameObject()));
+        EXPECT_GT(feet.y, 0.5f) << "on a prop, not on the ground";
+    }
+}
+
+TEST_P(SectionsTest, EveryCatcherCanBeReachedByAThrow) {
+    for (const Catcher* c : section->getComponentsInChildren<Catcher>()) {
+        const float widest = widestRun(*c);
+        EXPECT_GE(widest, 1.5f) << c->gameObject().path() << ": too hard to hit";
+    }
+}
+
+TEST_P(SectionsTest, GemsHangAtTheHeightTheBallFlies) {
+    for (const GemScript* g : section->getComponentsInChildren<GemScript>())
+        EXPECT_NEAR(g->transform().position().y, start.y, 0.25f) << g->gameObject().path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, SectionsTest,
+                         ::testing::Values(SectionCase{"Meadow", 1, Section::SpecialFX::NONE},
+                                           SectionCase{"Crates", 1, Section::SpecialFX::NONE},
+                                           SectionCase{"Barrels", 1, Section::SpecialFX::NONE},
+                                           SectionCase{"Drums", 1, Section::SpecialFX::NONE},
+                                           SectionCase{"Platforms", 1, Section::SpecialFX::NONE},
+                                           SectionCase{"Snowfield", 1, Section::SpecialFX::SNOW},
+                                           SectionCase{"TwoCatchers", 2, Section::SpecialFX::NONE}),
+                         ParamName());
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <algorithm>
+#include <set>
+
+#include "content_fixture.h"
+#include "platform/anim/animator.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "play/ball.h"
+#include "play/catcher.h"
+#include "play/glimmet_obstacle.h"
+#include "play/new_trajectory.h"
+#include "stage/section.h"
+
+// The characters, the ball and the sections as the game builds them from their templates.
+
+using engine::GameObject;
+
+namespace {
+
+// Every template of the characters, the ball and the sections; each must be listed here.
+const std::vector<std::string> kTemplates = {
+    "Prefabs/Player/Glimmet",     "Prefabs/Player/Balls/Ball",   "Prefabs/Catcher/Catcher",
+    "Prefabs/Obstacles/Obstacle", "Prefabs/Sections/Meadow",     "Prefabs/Sections/Crates",
+    "Prefabs/Sections/Barrels",   "Prefabs/Sections/Drums",      "Prefabs/Sections/Platforms",
+    "Prefabs/Sections/Snowfield", "Prefabs/Sections/TwoCatchers"};
+
+std::vector<GameObject*> withTag(GameObject& root, const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : hierarchy(root))
+        if (go->compareTag(tag)) out.push_back(go);
+    return out;
+}
+
+class TemplatesTest : public ContentTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(TemplatesTest, BuildsAndRunsWithoutAProblem) {
+    GameObject* go = make(GetParam());
+    ASSERT_TRUE(go) << problemText();
+    eng.runFrames(10);
+    EXPECT_TRUE(problems.empty()) << problemText();
+    for (engine::Animator* a : go->getComponentsInChildren<engine::Animator>(true))
+        EXPECT_TRUE(a->controller()) << a->gameObject().name() << " has no controller";
+    for (engine::MeshRenderer* r : go->getComponentsInChildren<engine::MeshRenderer>(true))
+        EXPECT_TRUE(r->mesh()) << r->gameObject().name() << " has no mesh";
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, TemplatesTest, ::testing::ValuesIn(kTemplates),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             return p.param.substr(p.param.rfind('/') + 1);
+                         });
+
+TEST(TemplateList, ListsEveryTemplateOfTheCharactersBallAndSections) {
+    const auto root = std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources";
+    for (const char* folder :
+         {"Prefabs/Player", "Prefabs/Catcher", "Prefabs/Obstacles", "Prefabs/Sections"})
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (e.path().extension() != ".json") continue;
+            const std::string path =
+                std::filesystem::relative(e.path(), root).replace_extension().generic_string();
+            EXPECT_NE(std::find(kTemplates.begin(), kTemplates.end(), path), kTemplates.end())
+                << path << " is not in the table";
+        }
+}
+
+class PlayerTest : public ContentTest {
+  protected:
+    void SetUp() override {
+        player = make("Prefabs/Player/Glimmet");
+        ASSERT_TRUE(player);
+        character = player->find("Character");
+        ASSERT_TRUE(character);
+        thrower = character->getComponent<NewTrajectory>();
+        ASSERT_TRUE(thrower);
+        eng.runFrames(1);
+    }
+    GameObject* player = nullptr;
+    GameObject* character = nullptr;
+    NewTrajectory* thrower = nullptr;
+};
+
+TEST_F(PlayerTest, ThrowerFindsItsHandPathStartAndTwentyOneHiddenDots) {
+    EXPECT_EQ(thrower->handle.get(), player->find("Character/Body/ArmR/Hand"));
+    EXPECT_EQ(thrower->newHandle.get(), player->find("PathStart"));
+    ASSERT_TRUE(thrower->goTrajectory);
+    EXPECT_EQ(thrower->trajectoryCount, NewTrajectory::kDots);
+    ASSERT_EQ(thrower->trajectories.size(), 21u);
+    for (const auto& dot : thrower->trajectories) {
+        ASSERT_TRUE(dot);
+        EXPECT_FALSE(dot->activeSelf()) << "dots show only while aiming";
+        EXPECT_TRUE(dot->getComponent<engine::MeshRenderer>());
+    }
+    EXPECT_EQ(thrower->animator.get(), character->getComponent<engine::Animator>());
+    ASSERT_TRUE(thrower->bulletTemplate);
+    EXPECT_EQ(thrower->bulletTemplate->path, "Prefabs/Player/Balls/Ball");
+}
+
+TEST_F(PlayerTest, TurningToThrowLeavesTheDotsAndThePathStartWhereTheyAre) {
+    // The thrower turns towards dot 3 on release, then the ball follows the dots: they must
+    // not turn with it.
+    std::vector<glm::vec3> before;
+    for (const auto& dot : thrower->trajectories) before.push_back(dot->transform().position());
+    const glm::vec3 start = thrower->newHandle->transform().position();
+    character->transform().lookAt(glm::vec3(3, 0, 2));
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(thrower->trajectories[i]->transform().position(), before[i]) << i;
+    EXPECT_EQ(thrower->newHandle->transform().position(), start);
+}
+
+TEST_F(PlayerTest, HasTheEquipmentSlotsOnTheBodyParts) {
+    const std::set<std::string> slots = {"Head",          "Back",      "Hips",
+                                         "LeftHand",      "RightHand", "LeftShoulder",
+                                         "RightShoulder", "LeftFoot",  "RightFoot"};
+    std::multiset<std::string> found;
+    for (GameObject* go : hierarchy(*character))
+        if (slots.count(go->name())) found.insert(go->name());
+    for (const auto& s : slots) EXPECT_EQ(found.count(s), 1u) << s;
+    EXPECT_TRUE(player->find("Character/Body/ArmR/RightHand"));
+    EXPECT_TRUE(player->find("Character/Body/ArmL/LeftHand"));
+    EXPECT_TRUE(player->find("Character/Body/Neck/Head"));
+}
+
+TEST_F(ContentTest, BallIsATaggedSphereWithAFreeBodyWithoutGravity) {
+    GameObject* ball = make("Prefabs/Player/Balls/Ball");
+    ASSERT_TRUE(ball);
+    EXPECT_TRUE(ball->compareTag("Ball"));
+    EXPECT_TRUE(ball->getComponent<Ball>());
+    const auto* sphere = ball->getComponent<engine::SphereCollider>();
+    ASSERT_TRUE(sphere);
+    EXPECT_NEAR(sphere->radius(), 0.2f, 0.05f);
+    EXPECT_FALSE(sphere->isTrigger());
+    const auto* body = ball->getComponent<engine::RigidBody>();
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_FALSE(body->useGravity());
+    EXPECT_NEAR(body->mass(), 1.0f, 0.5f);
+    // Only the ball's own sphere collides: its trim is drawn, not simulated.
+    EXPECT_EQ(ball->getComponentsInChildren<engine::Collider>().size(), 1u);
+}
+
+TEST_F(ContentTest, CatcherBodyIsTaggedAndItsHandIsFree) {
+    GameObject* catcher = make("Prefabs/Catcher/Catcher");
+    ASSERT_TRUE(catcher);
+    auto* c = catcher->getComponent<Catcher>();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->handle);
+    EXPECT_TRUE(c->handle->isDescendantOf(*catcher));
+    EXPECT_TRUE(c->handle->getComponents<engine::Collider>().empty());
+    const auto colliders = catcher->getComponentsInChildren<engine::Collider>();
+    EXPECT_GE(colliders.size(), 4u);
+    for (engine::Collider* col : colliders) {
+        EXPECT_TRUE(col->gameObject().compareTag("Catcher")) << col->gameObject().name();
+        EXPECT_FALSE(col->gameObject().getComponent<engine::RigidBody>());
+    }
+    EXPECT_EQ(withTag(*catcher, "Catcher").size(), colliders.size());
+}
+
+TEST_F(ContentTest, CatcherBobsWhileWaitingAndHopsOnACatch) {
+    GameObject* catcher = make("Prefabs/Catcher/Catcher");
+    ASSERT_TRUE(catcher);
+    auto* animator = catcher->getComponent<engine::Animator>();
+    ASSERT_TRUE(animator);
+    const engine::Transform& rig = catcher->find("Rig")->transform();
+    float low = 1, high = -1;
+    for (int i = 0; i < 60; ++i) {
+        eng.frame();
+        EXPECT_EQ(animator->currentStateName(), "Catch_Idle");
+        low = std::min(low, rig.localPosition().y);
+        high = std::max(high, rig.localPosition().y);
+    }
+    EXPECT_GT(high - low, 0.02f) << "a gentle bob";
+    EXPECT_LT(high - low, 0.15f);
+
+    animator->play("Catch");
+    float hop = 0;
+    int frames = 0;
+    while (animator->currentStateName() == "Catch" && frames < 60) {
+        eng.frame();
+        ++frames;
+        hop = std::max(hop, rig.localPosition().y);
+    }
+    EXPECT_EQ(animator->currentStateName(), "Catch_Idle");
+    EXPECT_GT(hop, 0.3f);
+    EXPECT_LT(frames, 30) << "the hop is short";
+}
+
+TEST_F(ContentTest, ObstacleHasElevenAnimatedBodyPartsJoinedIntoOneRagdoll) {
+    GameObject* obstacle = make("Prefabs/Obstacles/Obstacle");
+    ASSERT_TRUE(obstacle);
+    EXPECT_TRUE(obstacle->getComponent<GlimmetObstacle>());
+    EXPECT_TRUE(obstacle->getComponent<engine::Animator>());
+    const auto bodies = obstacle->getComponentsInChildren<engine::RigidBody>();
+    EXPECT_EQ(bodies.size(), 11u);
+    float mass = 0;
+    for (engine::RigidBody* b : bodies) {
+        EXPECT_TRUE(b->animationDriven()) << b->gameObject().name();
+        EXPECT_TRUE(b->gameObject().getComponent<engine::Collider>()) << b->gameObject().name();
+        mass += b->mass();
+    }
+    EXPECT_GT(mass, 8.0f);
+    EXPECT_LT(mass, 30.0f);
+    // Every part but the pelvis hangs on exactly one joint to a part of the same body.
+    const auto joints = obstacle->getComponentsInChildren<engine::Joint>();
+    EXPECT_EQ(joints.size(), 10u);
+    std::set<const GameObject*> joined;
+    for (engine::Joint* j : joints) {
+        ASSERT_TRUE(j->connectedBody()) << j->gameObject().name();
+        EXPECT_TRUE(j->connectedBody()->gameObject().isDescendantOf(*obstacle));
+        EXPECT_TRUE(j->gameObject().getComponent<engine::RigidBody>());
+        joined.insert(&j->gameObject());
+    }
+    EXPECT_EQ(joined.size(), 10u);
+    EXPECT_FALSE(obstacle->find("Pelvis")->getComponent<engine::Joint>());
+}
+
+}  // namespace
