@@ -41,17 +41,17 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
 
 bool AudioClip::decodeWav(const std::string& bytes, AudioClip& out, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
         error = std::string("not a WAV sound: ") + SDL_GetError();
         return false;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, int(spec.freq), AUDIO_S16SYS,
-                          spec.channels, int(spec.freq)) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, int(wavFormat.freq),
+                          AUDIO_S16SYS, wavFormat.channels, int(wavFormat.freq)) < 0) {
         error = std::string("unsupported WAV sample format: ") + SDL_GetError();
         return false;
     }
@@ -64,8 +64,8 @@ bool AudioClip::decodeWav(const std::string& bytes, AudioClip& out, std::string&
         return false;
     }
     const size_t converted = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-    out.sampleRate = spec.freq;
-    out.channels = spec.channels;
+    out.sampleRate = wavFormat.freq;
+    out.channels = wavFormat.channels;
     out.samples.resize(converted / sizeof(int16_t));
     std::copy_n(work.data(), out.samples.size() * sizeof(int16_t),
                 reinterpret_cast<Uint8*>(out.samples.data()));

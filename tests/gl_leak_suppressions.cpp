@@ -1,3 +1,4 @@
+// Linked into the test programs that draw with GL.
 #include <dlfcn.h>
 #include <link.h>
 
