@@ -37,6 +37,16 @@ engine::Task PlayStageDirector::playStage(int level) {
     GameManager* gm = GameManager::Instance();
     UIManager* ui = UIManager::Instance;
     if (!gm || !ui) co_return;
+    const auto file = engine::DataFiles::root() / "Map/default" / (std::to_string(level) + ".txt");
+    if (!std::filesystem::exists(file)) {
+        std::cout << "stage " << level << " does not exist (no " << file.string() << ")"
+                  << std::endl;
+        if (exitOnResult) {
+            exitCode_ = 2;
+            engine::Application::quit();
+        }
+        co_return;
+    }
     co_await gm->LoadStage(level);
     ui->CURRSTATE = Enums::UISTATE::MAINMENU;
     ui->StartGame();

@@ -15,7 +15,7 @@ class PlayStageDirector : public engine::Component {
     int stage = 0;  // 0: the stage saved in the player record
     bool exitOnResult = false;
 
-    // 0 while the attempt runs, then 0 (won) or 1 (lost).
+    // 0 while the attempt runs, then 0 (won), 1 (lost) or 2 (no such stage).
     int exitCode() const { return exitCode_; }
     int wins() const { return wins_; }
     int losses() const { return losses_; }
