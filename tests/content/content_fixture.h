@@ -12,10 +12,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
+#include "play/catcher.h"
+#include "play/new_trajectory.h"
 
 // The object and everything below it, active or not, parents first.
 inline std::vector<engine::GameObject*> hierarchy(engine::GameObject& root) {
@@ -23,6 +28,33 @@ inline std::vector<engine::GameObject*> hierarchy(engine::GameObject& root) {
     for (size_t i = 0; i < out.size(); ++i)
         for (engine::GameObject* c : out[i]->children()) out.push_back(c);
     return out;
+}
+
+// Which catcher a throw aimed at aimX reaches when the path starts at `start`: the ball follows
+// every dot at the start's height, as it does after the release; null when something that
+// stops the ball comes first, or nothing is met.
+inline const Catcher* pathReaches(glm::vec3 start, const engine::GameObject& target, float aimX,
+                                  float ballRadius) {
+    const glm::vec3 t = target.transform().position();
+    const NewTrajectory::PathParameters p =
+        NewTrajectory::PathFor(glm::vec3(aimX, t.y, t.z) - start);
+    auto dot = [&](int i) {
+        return NewTrajectory::CalculatePosition(start, p.curve, p.gravity, p.velocity,
+                                                0.02f * float(i));
+    };
+    constexpr int kSamples = 4;
+    for (int i = 0; i + 1 < NewTrajectory::kDots; ++i)
+        for (int s = 0; s < kSamples; ++s)
+            for (engine::Collider* c : engine::Physics::sphereOverlap(
+                     glm::mix(dot(i), dot(i + 1), float(s) / kSamples), ballRadius)) {
+                if (c->isTrigger()) continue;
+                const engine::RigidBody* body = c->attachedRigidbody();
+                const engine::GameObject& hit = body ? body->gameObject() : c->gameObject();
+                if (hit.compareTag("Ball") || hit.compareTag("Environment")) continue;
+                if (hit.compareTag("Catcher")) return hit.getComponentInParent<Catcher>();
+                return nullptr;
+            }
+    return nullptr;
 }
 
 // Test names from a parameter's name field.

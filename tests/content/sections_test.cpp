@@ -3,14 +3,9 @@
 
 #include "content_fixture.h"
 #include "platform/core/transform.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
-#include "play/catcher.h"
 #include "play/gem_script.h"
 #include "play/glimmet_obstacle.h"
-#include "play/new_trajectory.h"
 #include "stage/section.h"
 
 // Each section as the thrower meets it: where its catchers and obstacles stand, and whether the
@@ -41,35 +36,13 @@ class SectionsTest : public ContentTest, public ::testing::WithParamInterface<Se
         eng.runFrames(2);
     }
 
-    // Which catcher a throw aimed at aimX reaches, following every dot at the preview's height
-    // as the ball does; null when something that stops the ball comes first, or nothing.
-    const Catcher* reached(float aimX, const GameObject& target) const {
-        const glm::vec3 t = target.transform().position();
-        const NewTrajectory::PathParameters p =
-            NewTrajectory::PathFor(glm::vec3(aimX, t.y, t.z) - start);
-        auto dot = [&](int i) {
-            return NewTrajectory::CalculatePosition(start, p.curve, p.gravity, p.velocity,
-                                                    0.02f * float(i));
-        };
-        constexpr int kSamples = 4;
-        for (int i = 0; i + 1 < NewTrajectory::kDots; ++i)
-            for (int s = 0; s < kSamples; ++s)
-                for (engine::Collider* c : engine::Physics::sphereOverlap(
-                         glm::mix(dot(i), dot(i + 1), float(s) / kSamples), ballRadius)) {
-                    if (c->isTrigger()) continue;
-                    const engine::RigidBody* body = c->attachedRigidbody();
-                    const GameObject& hit = body ? body->gameObject() : c->gameObject();
-                    if (hit.compareTag("Catcher")) return hit.getComponentInParent<Catcher>();
-                    if (hit.compareTag("Environment")) continue;
-                    return nullptr;
-                }
-        return nullptr;
-    }
     // The widest run of aims (in aim units, steps of 0.1 from -20 to 20) that reach the catcher.
     float widestRun(const Catcher& catcher) const {
         float widest = 0, run = 0;
         for (int i = -200; i <= 200; ++i) {
-            run = reached(0.1f * float(i), catcher.gameObject()) == &catcher ? run + 0.1f : 0;
+            run = pathReaches(start, catcher.gameObject(), 0.1f * float(i), ballRadius) == &catcher
+                      ? run + 0.1f
+                      : 0;
             widest = std::max(widest, run);
         }
         return widest;

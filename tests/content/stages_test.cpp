@@ -1,10 +1,7 @@
-#include <unistd.h>
-
-#include <fstream>
-
 #include "boot/game_runtime.h"
 #include "content_fixture.h"
 #include "play/catcher.h"
+#include "scratch_content.h"
 #include "stage/game_manager.h"
 #include "stage/section.h"
 #include "ui/ui_gameplay.h"
@@ -67,33 +64,20 @@ INSTANTIATE_TEST_SUITE_P(Shipped, StagesTest,
 class AutoplayTest : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        const auto content = std::filesystem::path(GLIMMET_TEST_CONTENT_DIR);
-        root = std::filesystem::temp_directory_path() /
-               ("glimmet-content-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "save");
-        std::filesystem::create_directory_symlink(content / "resources", root / "resources");
-        std::filesystem::create_directory_symlink(content / "data", root / "data");
-        std::filesystem::copy_file(content / "scenes/proposed_main.json",
-                                   root / "scenes/main.json");
         engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors.emplace_back(line);
         });
     }
-    void TearDown() override {
-        engine::setLogSink({});
-        std::filesystem::remove_all(root);
-    }
-    std::filesystem::path root;
+    void TearDown() override { engine::setLogSink({}); }
+    ScratchContent content;
     std::vector<std::string> errors;
 };
 
 TEST_P(AutoplayTest, TheAutoplayerWinsTheStage) {
     BootOptions options;
     options.headless = true;
-    options.contentDir = root;
-    options.dataDir = root / "save";
+    options.contentDir = content.root();
+    options.dataDir = content.saves();
     options.playStage = GetParam();
     options.autoplay = true;
     options.frames = 3000;
