@@ -164,12 +164,14 @@ TEST_F(ContentTest, CatcherBobsWhileWaitingAndHopsOnACatch) {
     auto* animator = catcher->getComponent<engine::Animator>();
     ASSERT_TRUE(animator);
     const engine::Transform& rig = catcher->find("Rig")->transform();
-    float low = 1, high = -1;
+    const engine::Transform& head = catcher->find("Rig/Body/Neck")->transform();
+    float low = 10, high = -10;
     for (int i = 0; i < 60; ++i) {
         eng.frame();
         EXPECT_EQ(animator->currentStateName(), "Catch_Idle");
-        low = std::min(low, rig.localPosition().y);
-        high = std::max(high, rig.localPosition().y);
+        EXPECT_EQ(rig.localPosition().y, 0.0f) << "the feet stay on the ground";
+        low = std::min(low, head.position().y);
+        high = std::max(high, head.position().y);
     }
     EXPECT_GT(high - low, 0.02f) << "a gentle bob";
     EXPECT_LT(high - low, 0.15f);
