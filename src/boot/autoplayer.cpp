@@ -8,6 +8,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/painter2d.h"
+#include "play/catcher.h"
 #include "play/new_trajectory.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
@@ -35,15 +36,15 @@ AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower,
                                               glm::vec2 pointer) const {
     const engine::GameObject* start = thrower.newHandle.get();
     const engine::GameObject* aimed = thrower.target.get();
-    const engine::GameObject* hand = thrower.handle.get();
     const engine::GameObject* ball = thrower.bullet.get();
-    if (!start || !aimed || !hand || !ball) return PathResult::Misses;
+    if (!start || !aimed || !ball) return PathResult::Misses;
 
     const glm::vec3 h = start->transform().position();
     const glm::vec3 t = aimed->transform().position();
     const glm::vec3 d = glm::vec3(NewTrajectory::AimX(pointer), t.y, t.z) - h;
     const NewTrajectory::PathParameters path = NewTrajectory::PathFor(d);
-    const float handY = hand->transform().position().y;  // the throw lifts the dots to the hand
+    // The throw lifts the dots to the hand as it lets go; the path's start is placed there.
+    const float handY = h.y;
     const float radius = ballRadius(*ball);
 
     auto dot = [&](int i) {
@@ -62,7 +63,11 @@ AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower,
                 if (inside(owner, *ball) || inside(owner, thrower.gameObject())) continue;
                 const engine::RigidBody* body = c->attachedRigidbody();
                 const engine::GameObject& hit = body ? body->gameObject() : owner;
-                if (hit.compareTag("Catcher")) return PathResult::Catches;
+                if (hit.compareTag("Catcher")) {
+                    // A catcher that already holds a ball lets it go instead of catching.
+                    const Catcher* catcher = hit.getComponentInParent<Catcher>();
+                    return catcher && catcher->holdBall ? PathResult::Blocked : PathResult::Catches;
+                }
                 if (hit.compareTag("Environment")) continue;
                 return PathResult::Blocked;
             }

@@ -71,3 +71,26 @@ TEST_F(SizeAnimationTest, GrowthFreezesBodiesThenSettlesAtTheTargetWhateverTheSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SizeAnimationTest, ABodyGrownFromNothingStaysWhereItIs) {
+    engine::GameObject& root = eng.scene().createObject("Section");
+    engine::GameObject& group = eng.scene().createObject("Group", &root);
+    engine::GameObject& platform = eng.scene().createObject("Platform", &group);
+    platform.transform().setLocalPosition({1, 1.2f, 4});
+    platform.addComponent<engine::BoxCollider>();
+    engine::RigidBody& body = platform.addComponent<engine::RigidBody>();
+    body.setMass(4);
+    body.setUseGravity(false);
+    eng.frame();
+    root.setActive(false);
+    AnimationObjectManager::Growth(root, glm::vec3(1), 0.3f, {});
+    eng.runFrames(40);
+    const glm::vec3 p = platform.transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(engine::approxEqual(p, {1, 1.2f, 4})) << p.x << " " << p.y << " " << p.z;
+    EXPECT_TRUE(platform.getComponent<engine::BoxCollider>()->enabled());
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/physics/bullet_bridge.h"
 
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_state.h"
 
@@ -53,8 +55,13 @@ void setWorldPose(GameObject& object, const glm::vec3& position, const glm::quat
     }
     const Pose p = worldPose(*parent);
     const glm::quat inv = glm::inverse(p.rotation);
-    const glm::vec3 s = glm::max(glm::abs(p.scale), glm::vec3(1e-6f)) * glm::sign(p.scale);
-    t.setLocalPosition((inv * (position - p.position)) / s);
+    const glm::vec3 offset = inv * (position - p.position);
+    // Under a parent scaled to (nearly) nothing, as a section growing from zero is, the local
+    // position along that axis cannot be recovered from the world one: it is kept.
+    glm::vec3 local = t.localPosition();
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p.scale[i]) >= 1e-6f) local[i] = offset[i] / p.scale[i];
+    t.setLocalPosition(local);
     t.setLocalRotation(inv * rotation);
 }
 
