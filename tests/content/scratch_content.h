@@ -22,8 +22,7 @@ class ScratchContent {
         std::filesystem::create_directories(root_ / "scenes");
         std::filesystem::create_directories(root_ / "save");
         std::filesystem::create_directory_symlink(content / "resources", root_ / "resources");
-        std::filesystem::copy_file(content / "scenes/proposed_main.json",
-                                   root_ / "scenes/main.json");
+        std::filesystem::copy_file(content / "scenes/main.json", root_ / "scenes/main.json");
         if (stages.empty()) {
             std::filesystem::create_directory_symlink(content / "data", root_ / "data");
         } else {
