@@ -29,7 +29,8 @@ std::string bootUsage() {
            "  --seed N             seed of all randomness (default 1)\n"
            "  --log-level L        info, warning, error or none (default info)\n"
            "  --play-stage N       build stage N and go straight to play\n"
-           "  --autoplay           the autoplayer throws (with --play-stage)\n"
+           "  --autoplay           the autoplayer throws; headless, exit 0 on a win, 1 on a loss\n"
+           "  --physics-debug      draw the physics shapes over the picture\n"
            "  --help               this text\n";
 }
 
@@ -50,6 +51,8 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             out.headless = true;
         } else if (arg == "--autoplay") {
             out.autoplay = true;
+        } else if (arg == "--physics-debug") {
+            out.physicsDebug = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--frames") {

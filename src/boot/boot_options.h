@@ -15,9 +15,10 @@ struct BootOptions {
     std::filesystem::path contentDir;              // game content (resources, data, scenes)
     uint64_t seed = 1;                             // the one seed of all of the game's randomness
     engine::LogLevel logLevel = engine::LogLevel::Info;
-    std::string screenshot;  // write the last frame here as PNG, then exit
-    int playStage = -1;      // build this stage and go straight to play
-    bool autoplay = false;   // let the autoplayer throw
+    std::string screenshot;     // write the last frame here as PNG, then exit
+    int playStage = -1;         // build this stage and go straight to play
+    bool autoplay = false;      // let the autoplayer throw
+    bool physicsDebug = false;  // draw the physics shapes over the picture
     // Go straight to play after start-up (tools and benchmarks that drive stages themselves
     // turn it off; not a command-line option).
     bool straightToPlay = true;

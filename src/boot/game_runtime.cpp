@@ -2,6 +2,7 @@
 
 #include "boot/autoplayer.h"
 #include "boot/backends.h"
+#include "boot/physics_debug_overlay.h"
 #include "boot/play_stage_director.h"
 
 #include "platform/anim/animation_events.h"
@@ -88,6 +89,8 @@ GameRuntime::~GameRuntime() {
 
 bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
+    if (options_.physicsDebug)
+        engine_->scene().createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
     // Until the start-up sequence and the screens exist, every run goes straight to play.
     if (!options_.straightToPlay) return true;
     engine::GameObject& go = engine_->scene().createObject("Play Stage");

@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "platform/core/application.h"
 #include "platform/core/time.h"
+#include "platform/render/null_backend.h"
 
 namespace {
 
@@ -45,6 +46,22 @@ TEST(BootTest, OptionsParseAndRejectNonsense) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 60);
     EXPECT_EQ(o.seed, 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BootTest, PhysicsDebugDrawsTheShapesOverThePicture) {
+    Harness::Options o;
+    o.playStage = 1;
+    o.physicsDebug = true;
+    Harness h(o);
+    ASSERT_TRUE(h.boot());
+    h.step(120);
+    const auto* backend = engine::NullRenderBackend::current();
+    ASSERT_TRUE(backend);
+    EXPECT_GT(backend->lastFrame().overlay.size(), 100u) << "dots along the shapes' lines";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ Harness::Harness(Options options) {
     boot.playStage = options.playStage;
     boot.autoplay = options.autoplay;
     boot.straightToPlay = options.straightToPlay;
+    boot.physicsDebug = options.physicsDebug;
     runtime_ = std::make_unique<GameRuntime>(boot);
 }
 

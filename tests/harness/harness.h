@@ -19,6 +19,7 @@ class Harness {
         int playStage = -1;
         bool autoplay = false;
         bool straightToPlay = true;  // false: nothing is built until the test asks
+        bool physicsDebug = false;
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;
     };
