@@ -1,6 +1,9 @@
+#include "platform/core/application.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/resources/component_registry.h"
+#include "services/zorvik.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -228,6 +231,34 @@ TEST_F(LoadStageTest, RestoreStopsBodiesAndGivesBackTheirGravitySwitch) {
     EXPECT_EQ(body->velocity(), glm::vec3(0));
     eng.runFrames(10);
     EXPECT_NEAR(body->transform().position().y, 3.0f, 1e-3f) << "it floats where it started";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceSettingsTest, TheControllerSetsUpTheDeviceWhenItFirstRuns) {
+    struct Case {
+        int memoryMB;
+        int quality;
+    };
+    for (const Case c : {Case{2048, 1}, Case{2049, 0}, Case{1024, 1}, Case{8192, 0}}) {
+        engine::Engine eng;
+        engine::Application::overrideSystemMemoryMB(c.memoryMB);
+        eng.addModule(std::make_unique<engine::TweenModule>());
+        GameManager& gm = eng.scene().createObject("GameManager").addComponent<GameManager>();
+        gm.specialFx.resize(2);
+        ZORVIK::isDebugBuild = !engine::Application::isDebugBuild();
+        eng.frame();
+        EXPECT_EQ(engine::Application::qualityLevel(), c.quality) << c.memoryMB << " MB";
+        EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+        EXPECT_TRUE(engine::Application::screenNeverSleeps());
+        EXPECT_FALSE(engine::Input::multiTouchEnabled());
+        EXPECT_EQ(ZORVIK::isDebugBuild, engine::Application::isDebugBuild());
+        EXPECT_EQ(gm.specialFxLoaded.size(), 2u);
+        engine::Input::setMultiTouchEnabled(true);
+        ZORVIK::isDebugBuild = true;
+    }
 }
 
 }  // namespace
