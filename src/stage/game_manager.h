@@ -53,9 +53,6 @@ class GameManager : public SceneSingleton<GameManager> {
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
 
-    // The parsed record of the built stage, with its reset snapshot; null before any build.
-    const E_Environment* stageRecord() const { return e_environment.get(); }
-
     void readFields(engine::FieldReader& r) override;
 
   protected:

@@ -65,18 +65,14 @@ class Component : public Object {
     size_t sceneSlot_ = 0;  // index in the scene's component list
 };
 
-// Engine-side access to the protected hooks, for the systems that deliver them (physics,
-// application focus). Game code does not use this.
+// Engine-side access to the contact hooks, for the physics module that delivers them after
+// its step. Game code does not use this.
 class ComponentHooks {
   public:
     static void collisionEnter(Component& c, const Collision& collision) {
         c.onCollisionEnter(collision);
     }
     static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
-    static void applicationPause(Component& c, bool paused) { c.onApplicationPause(paused); }
-    static void fixedUpdate(Component& c) { c.fixedUpdate(); }
-    static void update(Component& c) { c.update(); }
-    static void start(Component& c) { c.start(); }
 };
 
 }  // namespace engine
