@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kCandidates = 81;
 constexpr int kSamplesPerSegment = 4;
+constexpr int kPatienceFrames = 90;
 
 bool inside(const engine::GameObject& object, const engine::GameObject& root) {
     return &object == &root || object.isDescendantOf(root);
@@ -117,7 +118,13 @@ void AutoPlayer::update() {
     const engine::GameObject* ball = thrower->bullet.get();
     const bool inHand = ball && ball->parent() == thrower->handle.get();
     if (!inHand || !thrower->canShoot || gm->IsBallFlying || thrower->throwAnimation) return;
-    if (const auto pointer = choosePointer()) {
+    std::optional<glm::vec2> pointer = choosePointer();
+    // With no path to a catcher it still throws, straight ahead, after a while: a stuck
+    // player would never end the stage.
+    if (!pointer && ++waited_ >= kPatienceFrames)
+        pointer = glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.4f);
+    if (pointer) {
+        waited_ = 0;
         pointer_ = *pointer;
         input->press(pointer_);
         holding_ = 0;

@@ -11,7 +11,8 @@ class NewTrajectory;
 // Plays like a person with a steady hand: for the section in play it looks for a pointer
 // position whose path (the same formula the preview uses) reaches the catcher without
 // touching anything that would stop the ball, then presses there, holds a few frames and
-// releases through the scripted input, exactly as a finger would. It reads the scene but never
+// releases through the scripted input, exactly as a finger would. With no such path it
+// throws straight ahead after three seconds. It reads the scene but never
 // changes game state itself.
 class AutoPlayer : public engine::Component {
   public:
@@ -29,5 +30,6 @@ class AutoPlayer : public engine::Component {
     PathResult followPath(const NewTrajectory& thrower, glm::vec2 pointer) const;
 
     int holding_ = -1;  // frames the press has been held, -1 when not pressing
+    int waited_ = 0;    // frames ready to throw without a path to a catcher
     glm::vec2 pointer_{0};
 };
