@@ -14,6 +14,8 @@ GLIMMET_REGISTER_COMPONENT(UIManager, "UIManager");
 
 void UIManager::readFields(engine::FieldReader& r) {
     r("uiGameplay", uiGameplay);
+    r("cam", cam);
+    r("duration", duration);
 }
 
 void UIManager::awake() {
