@@ -2,7 +2,20 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Mesa's software rasteriser renders on worker threads that are still being torn down when
+// the leak checker stops the process at exit, which can crash the checker itself. The tests'
+// pictures are small: one rendering thread does.
+const bool kSingleThreadedRasteriser = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
+
+}  // namespace
 
 // The GL driver (Mesa, EGL) keeps allocations for the life of the process that the leak
 // checker would report at exit; they are not ours.
