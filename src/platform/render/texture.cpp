@@ -1,6 +1,5 @@
 #include "platform/render/texture.h"
 
-#include <stb_image.h>
 #include <algorithm>
 #include <cassert>
 
@@ -27,16 +26,10 @@ std::vector<PoolEntry>& pool() {
 const bool kTextureLoader = [] {
     Resources::registerLoader<Texture2D>(
         {".png", ".jpg"}, [](const std::string&, const std::string& bytes, std::string& error) {
-            int w = 0, h = 0, channels = 0;
-            stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                    int(bytes.size()), &w, &h, &channels, 4);
-            if (!pixels) {
-                error = std::string("cannot decode image: ") + stbi_failure_reason();
-                return std::shared_ptr<Texture2D>();
-            }
-            auto texture = std::make_shared<Texture2D>(
-                w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * size_t(h) * 4));
-            stbi_image_free(pixels);
+            ImageData image;
+            if (!decodeImage(bytes, image, error)) return std::shared_ptr<Texture2D>();
+            auto texture =
+                std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgba));
             texture->wrap = WrapMode::Repeat;
             return texture;
         });

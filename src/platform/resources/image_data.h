@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -13,5 +14,8 @@ struct ImageData {
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
 };
+
+// Decodes PNG or JPEG bytes; false (and the decoder's reason) when they are no image.
+bool decodeImage(const std::string& bytes, ImageData& out, std::string& error);
 
 }  // namespace engine
