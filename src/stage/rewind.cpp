@@ -53,8 +53,9 @@ void holdStill(Ball& ball) {
 
 }  // namespace
 
-// Resumes at the end of rendered frames. It ends without giving play back when isRewind is
-// cleared from outside (StopRewind also stops it) or when the ball is destroyed.
+// Resumes at the end of rendered frames. isRewind cleared from outside (StopRewind also stops
+// the task) is noticed before each replayed sample and after each wait for the reversed
+// throw, and ends the task without giving play back; so does the ball being destroyed.
 engine::Task GameManager::rewindBall(engine::Ref<Ball> ref) {
     // The ball went away with the stage (a build or restore destroys the balls): the screen
     // clears and aiming is no longer refused, but play is not given back here.
