@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,9 +61,13 @@ class GameManager : public SceneSingleton<GameManager> {
 
   private:
     engine::Task sectionChange();
-    engine::Task rebuild(int level);
-    engine::Task restore();
-    engine::Task finish(int level);
+    // `run` numbers the load; a later LoadStage supersedes it.
+    engine::Task rebuild(int level, uint64_t run);
+    engine::Task restore(uint64_t run);
+    engine::Task finish(int level, uint64_t run);
+    bool superseded(uint64_t run) const { return run != loadRun_; }
+
+    uint64_t loadRun_ = 0;
 
     std::unique_ptr<E_Environment> e_environment;
     // How each body of the built stage started: a restore also stops it and gives it back
