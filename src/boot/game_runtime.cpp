@@ -1,6 +1,6 @@
 #include "boot/game_runtime.h"
 
-#include "boot/autoplayer.h"
+#include "autoplay/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/play_stage_director.h"

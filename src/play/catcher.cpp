@@ -110,12 +110,10 @@ void Catcher::catchBall(engine::GameObject& ball) {
     }
 
     if (gm) {
-        if (NewTrajectory* t = gm->trajectoryPlayer.get()) {
-            t->alreadyShoot = false;
-            t->shoot = false;
-            t->targetPoint = 0;
-        }
-        gm->IsBallFlying = false;
+        if (NewTrajectory* t = gm->trajectoryPlayer.get())
+            t->EndFlight();
+        else
+            gm->IsBallFlying = false;
         gm->NextSection();
         if (NewTrajectory* t = gm->trajectoryPlayer.get()) t->bullet = nullptr;
     }

@@ -36,12 +36,7 @@ inline std::vector<engine::GameObject*> hierarchy(engine::GameObject& root) {
 inline const Catcher* pathReaches(glm::vec3 start, const engine::GameObject& target, float aimX,
                                   float ballRadius) {
     const glm::vec3 t = target.transform().position();
-    const NewTrajectory::PathParameters p =
-        NewTrajectory::PathFor(glm::vec3(aimX, t.y, t.z) - start);
-    auto dot = [&](int i) {
-        return NewTrajectory::CalculatePosition(start, p.curve, p.gravity, p.velocity,
-                                                0.02f * float(i));
-    };
+    auto dot = [&](int i) { return NewTrajectory::PathDot(start, {aimX, t.y, t.z}, i); };
     constexpr int kSamples = 4;
     for (int i = 0; i + 1 < NewTrajectory::kDots; ++i)
         for (int s = 0; s < kSamples; ++s)

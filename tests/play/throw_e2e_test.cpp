@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "platform/anim/animator.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -74,6 +75,12 @@ TEST_F(ThrowTest, AFullFlightVisitsEveryDotThenPushesOnce) {
                 engine::approxEqual(ball->transform().position(),
                                     thrower->trajectories[size_t(dot)]->transform().position()))
                 << "dot " << dot;
+            // Where the autoplayer expects the ball: the thrower's own dot at release height.
+            EXPECT_LT(glm::distance(
+                          ball->transform().position(),
+                          thrower->DotPosition(centre(), dot, NewTrajectory::DotHeight::Release)),
+                      5e-3f)
+                << "dot " << dot;
             EXPECT_TRUE(gm->IsBallFlying);
         }
         if (dot == 3) watchArmedAtDot3 = ballComponent->shoot;
@@ -87,6 +94,28 @@ TEST_F(ThrowTest, AFullFlightVisitsEveryDotThenPushesOnce) {
     EXPECT_TRUE(body->useGravity());
     h->step();
     EXPECT_GT(glm::length(body->velocity()), 5.0f) << "500 for one 0.02 s step adds 10";
+}
+
+// A hit on the path ends the scripted flight at once: no more dots, no end-of-path push, the
+// ball handed over to gravity where it hit.
+TEST_F(ThrowTest, AHitOnThePathEndsTheScriptedFlightAtOnce) {
+    start(1);
+    clearTheWay();
+    const glm::vec3 dot8 = thrower->DotPosition(centre(), 8, NewTrajectory::DotHeight::Release);
+    engine::GameObject& wall = h->scene().createObject("Wall");
+    wall.transform().setPosition(dot8);
+    wall.addComponent<engine::BoxCollider>().setSize({3, 3, 0.2f});
+    engine::RigidBody* body = thrower->bullet->getComponent<engine::RigidBody>();
+    h->press(centre());
+    h->step(2);
+    h->release();
+    ASSERT_TRUE(h->runUntil([&] { return thrower->shoot; }, 60)) << "the hook never threw";
+    ASSERT_TRUE(h->runUntil([&] { return !gm->IsBallFlying; }, 30)) << "never ended";
+    EXPECT_LT(thrower->targetPoint, 1) << "no further dot";
+    EXPECT_FALSE(thrower->shoot);
+    EXPECT_FALSE(thrower->alreadyShoot) << "no end-of-path push";
+    EXPECT_TRUE(body->useGravity());
+    EXPECT_LT(glm::distance(body->transform().position(), dot8), 1.0f) << "stopped at the wall";
 }
 
 TEST_F(ThrowTest, AnUncaughtBallAtRestLosesTheStageOnce) {
