@@ -15,6 +15,7 @@
 #include "play/glimmet_obstacle.h"
 #include "play/new_trajectory.h"
 #include "play/rotator.h"
+#include "shop/user_data.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
 
@@ -163,7 +164,9 @@ TEST_F(ThrowTest, TheAutoplayerWinsATwoSectionStage) {
     EXPECT_EQ(sectionsSeen, (std::vector<int>{-1, 0, 1})) << "each section entered in turn";
     EXPECT_EQ(gm->currSection, 1) << "stays on the last section";
     EXPECT_EQ(gm->ballCatch, 0);
-    EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win raised the saved stage number";
+    // The stage played counts as the saved one, whatever the record said before.
+    EXPECT_EQ(UIManager::Instance->userData.level, 3) << "the stage after the one won";
+    EXPECT_EQ(UserData::Load().level, 3) << "and saved";
 }
 
 TEST_F(ThrowTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
@@ -263,6 +266,30 @@ TEST_F(ThrowTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
     h->step(40);
     EXPECT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::GAMEPLAY);
     EXPECT_TRUE(UIManager::Instance->isGame);
+
+    // In play the turntable is off and faces ahead: a drag across the player turns nothing
+    // (else the thrower would stand turned and the dots start behind it).
+    EXPECT_LT(std::abs(turntable->transform().eulerAngles().y), 1e-3f) << "faces ahead again";
+    const glm::vec3 again = cam->worldToScreenPoint(p);
+    h->press({again.x, again.y});
+    h->step();
+    h->moveTo({again.x + 40, again.y});
+    h->step();
+    h->release();
+    h->step();
+    EXPECT_LT(std::abs(turntable->transform().eulerAngles().y), 1e-3f) << "turned in play";
+}
+
+// Every attempt starts with none of the stage's gems: those of a lost attempt are gone.
+TEST_F(ThrowTest, ALostAttemptLeavesNoGemsToTheNext) {
+    start(1);
+    UIManager* ui = UIManager::Instance;
+    ui->tempGems = 1;   // a gem picked up on the way
+    gm->BallStopped();  // the thrown ball came to rest uncaught
+    ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::LOSE);
+    ASSERT_TRUE(h->runUntil([&] { return ui->CURRSTATE == Enums::UISTATE::GAMEPLAY; }, 300))
+        << "no new attempt";
+    EXPECT_EQ(ui->tempGems, 0);
 }
 
 }  // namespace
