@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -66,6 +67,10 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Task restore(uint64_t run);
     engine::Task finish(int level, uint64_t run);
     bool superseded(uint64_t run) const { return run != loadRun_; }
+    // Builds objs[i] of the record under the stage root: a prop, a section (left hidden), a
+    // template that does not load (skipped), or a key the key map lacks (the build stops).
+    enum class Built { Prop, Section, Skipped, Stop };
+    Built buildObject(E_Environment& record, size_t i, const std::string& file);
 
     uint64_t loadRun_ = 0;
 

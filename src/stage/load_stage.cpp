@@ -77,32 +77,11 @@ engine::Task GameManager::rebuild(int level, uint64_t run) {
 
     int counter = 0;
     for (size_t i = 0; i < record->objs.size(); ++i) {
-        E_Object& obj = record->objs[i];
-        const std::string where = "stage file " + file + ": objs[" + std::to_string(i) + "]";
-        const auto path = record->dicts.find(obj.k);
-        if (path == record->dicts.end()) {
-            ZORVIK::LogError(where + " names key " + std::to_string(obj.k) +
-                             ", which the key map does not hold");
-            co_return;
-        }
-        const auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
-        engine::GameObject* instance = source ? engine::instantiate(*source) : nullptr;
-        if (!instance) {
-            ZORVIK::LogError(where + ": no template at '" + trimmed(path->second) + "'");
-            continue;
-        }
-        instance->setParent(environment.get(), true);
-        placeFromThousandths(*instance, obj.p, obj.r, obj.s);
-        snapshotHierarchy(*record, *instance);
-        for (engine::RigidBody* body : instance->getComponentsInChildren<engine::RigidBody>())
-            bodyStarts_.push_back({body, body->useGravity(), body->isKinematic()});
-
-        if (Section* section = instance->getComponent<Section>()) {
+        const Built built = buildObject(*record, i, file);
+        if (built == Built::Stop) co_return;
+        if (built == Built::Section) {
             counter = 0;
-            sections.emplace_back(section);
-            resetTargets(*section);
-            instance->setActive(false);
-        } else if (++counter % 5 == 0) {
+        } else if (built == Built::Prop && ++counter % 5 == 0) {
             co_await engine::nextPhysicsStep();
             if (superseded(run)) co_return;
         }
@@ -111,6 +90,35 @@ engine::Task GameManager::rebuild(int level, uint64_t run) {
     co_await engine::nextPhysicsStep();
     if (superseded(run)) co_return;
     co_await finish(level, run);
+}
+
+GameManager::Built GameManager::buildObject(E_Environment& record, size_t i,
+                                            const std::string& file) {
+    E_Object& obj = record.objs[i];
+    const std::string where = "stage file " + file + ": objs[" + std::to_string(i) + "]";
+    const auto path = record.dicts.find(obj.k);
+    if (path == record.dicts.end()) {
+        ZORVIK::LogError(where + " names key " + std::to_string(obj.k) +
+                         ", which the key map does not hold");
+        return Built::Stop;
+    }
+    const auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
+    engine::GameObject* instance = source ? engine::instantiate(*source) : nullptr;
+    if (!instance) {
+        ZORVIK::LogError(where + ": no template at '" + trimmed(path->second) + "'");
+        return Built::Skipped;
+    }
+    instance->setParent(environment.get(), true);
+    placeFromThousandths(*instance, obj.p, obj.r, obj.s);
+    snapshotHierarchy(record, *instance);
+    for (engine::RigidBody* body : instance->getComponentsInChildren<engine::RigidBody>())
+        bodyStarts_.push_back({body, body->useGravity(), body->isKinematic()});
+    Section* section = instance->getComponent<Section>();
+    if (!section) return Built::Prop;
+    sections.emplace_back(section);
+    resetTargets(*section);
+    instance->setActive(false);  // the stage controller grows it into view
+    return Built::Section;
 }
 
 engine::Task GameManager::restore(uint64_t run) {
