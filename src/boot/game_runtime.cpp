@@ -1,6 +1,8 @@
 #include "boot/game_runtime.h"
 
-#include "boot/autoplayer.h"
+#include <iostream>
+
+#include "autoplay/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/play_stage_director.h"
@@ -108,6 +110,10 @@ int GameRuntime::run() {
         engine_->frame();
     }
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
-    if (const PlayStageDirector* d = director_.get(); d && d->exitOnResult) return d->exitCode();
+    if (const PlayStageDirector* d = director_.get(); d && d->exitOnResult) {
+        if (!d->hasResult())
+            std::cout << "the run stopped before the stage was won or lost" << std::endl;
+        return d->exitCode();
+    }
     return 0;
 }

@@ -42,16 +42,27 @@ engine::Task PlayStageDirector::playStage(int level) {
     if (!std::filesystem::exists(file)) {
         std::cout << "stage " << level << " does not exist (no " << file.string() << ")"
                   << std::endl;
-        if (exitOnResult) {
-            exitCode_ = 2;
-            engine::Application::quit();
-        }
+        end(kNoSuchStage);
         co_return;
     }
     co_await gm->LoadStage(level);
-    ui->CURRSTATE = Enums::UISTATE::MAINMENU;
+    if (gm->sections.empty()) {
+        // The reason (an unreadable file, templates that do not load) is in the error lines.
+        std::cout << "stage " << level << " cannot be played: it builds no section" << std::endl;
+        end(kNothingToPlay);
+        co_return;
+    }
+    ui->userData.level = level;
+    ui->SetUIState(Enums::UISTATE::MAINMENU, false);
     ui->StartGame();
     waitingForResult_ = true;
+}
+
+void PlayStageDirector::end(int code) {
+    if (hasResult_) return;
+    hasResult_ = true;
+    exitCode_ = code;
+    if (exitOnResult) engine::Application::quit();
 }
 
 void PlayStageDirector::update() {
@@ -64,7 +75,10 @@ void PlayStageDirector::update() {
             ui->SetUIState(Enums::UISTATE::SHOP, false);
         } else if (ui->CURRSTATE == Enums::UISTATE::SHOP) {
             ui->PlayView();
-            ui->StartGame();
+            waitingForResult_ = false;
+            if (GameManager* gm = GameManager::Instance())
+                engine::startTask(*this, playStage(gm->currStage));
+            return;
         }
     }
     if (ui->CURRSTATE == Enums::UISTATE::WIN)
@@ -85,11 +99,8 @@ void PlayStageDirector::report(bool won) {
         std::cout << "stage " << level << " lost in section " << (gm ? gm->currSection + 1 : 0)
                   << std::endl;
     }
-    if (exitOnResult) {
-        exitCode_ = won ? 0 : 1;
-        engine::Application::quit();
-        return;
-    }
+    end(won ? kWon : kLost);
+    if (exitOnResult) return;
     if (!won) {
         engine::startTask(*this, afterLoss(level));
         return;

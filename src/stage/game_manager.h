@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -70,9 +72,17 @@ class GameManager : public SceneSingleton<GameManager> {
 
   private:
     engine::Task sectionChange();
-    engine::Task rebuild(int level);
-    engine::Task restore();
-    engine::Task finish(int level);
+    // `run` numbers the load; a later LoadStage supersedes it.
+    engine::Task rebuild(int level, uint64_t run);
+    engine::Task restore(uint64_t run);
+    engine::Task finish(int level, uint64_t run);
+    bool superseded(uint64_t run) const { return run != loadRun_; }
+    // Builds objs[i] of the record under the stage root: a prop, a section (left hidden), a
+    // template that does not load (skipped), or a key the key map lacks (the build stops).
+    enum class Built { Prop, Section, Skipped, Stop };
+    Built buildObject(E_Environment& record, size_t i, const std::string& file);
+
+    uint64_t loadRun_ = 0;
     engine::Task rewindBall(engine::Ref<Ball> ball);
 
     engine::Ref<rewindEffect> rewindFx;  // the rewind's screen effect, set in the scene

@@ -1,5 +1,7 @@
 #include "boot/game_runtime.h"
+#include "boot/play_stage_director.h"
 #include "content_fixture.h"
+#include "platform/core/time.h"
 #include "play/catcher.h"
 #include "scratch_content.h"
 #include "stage/game_manager.h"
@@ -95,5 +97,69 @@ INSTANTIATE_TEST_SUITE_P(Shipped, AutoplayTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& p) {
                              return "Stage" + std::to_string(p.param);
                          });
+
+// The stage check (`--play-stage N --autoplay`) on runs that cannot end in a win or a loss:
+// each ends with a reason and an exit code that is not a win's, and never waits for long.
+class StageCheckTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors += std::string(line) + "\n";
+        });
+    }
+    void TearDown() override { engine::setLogSink({}); }
+    // Runs the check on stage 1 of the content; the exit code, with the output in `out`.
+    int check(const ScratchContent& content, int frames) {
+        BootOptions options;
+        options.headless = true;
+        options.contentDir = content.root();
+        options.dataDir = content.saves();
+        options.playStage = 1;
+        options.autoplay = true;
+        options.frames = frames;
+        GameRuntime runtime(options);
+        EXPECT_TRUE(runtime.boot());
+        testing::internal::CaptureStdout();
+        const int code = runtime.run();
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    std::string errors;
+    std::string out;
+};
+
+TEST_F(StageCheckTest, AStageThatBuildsNoSectionEndsTheRunAtOnceWithTheReason) {
+    struct Case {
+        const char* text;
+        const char* error;  // what the error lines say, if anything
+    };
+    const Case cases[] = {
+        {R"({"objs": [{"k": 1, "p": )", "malformed JSON"},
+        {R"({"objs": [{"k": 1}], "ds": "1;Prefabs/Nowhere"})", "no template at 'Prefabs/Nowhere'"},
+        {R"({"objs": [{"k": 1, "s": {"x": 3e38, "y": 1000, "z": 1000}}],
+             "ds": "1;Prefabs/Sections/Meadow"})",
+         "objs[0].s.x"},
+        {R"({"objs": [], "ds": "1;Prefabs/Sections/Meadow"})", ""},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        const ScratchContent content({{1, c.text}});
+        EXPECT_EQ(check(content, 3000), PlayStageDirector::kNothingToPlay) << c.text << out;
+        EXPECT_NE(out.find("stage 1 cannot be played: it builds no section"), std::string::npos)
+            << out;
+        EXPECT_LT(engine::Time::frameCount(), 90u) << "within three seconds of game time";
+        if (*c.error) {
+            EXPECT_NE(errors.find("1.txt"), std::string::npos) << errors;
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        }
+    }
+}
+
+TEST_F(StageCheckTest, ARunStoppedBeforeTheStageEndsIsNoWin) {
+    const ScratchContent shipped;
+    EXPECT_EQ(check(shipped, 30), PlayStageDirector::kNoResult) << out;
+    EXPECT_NE(out.find("the run stopped before the stage was won or lost"), std::string::npos)
+        << out;
+}
 
 }  // namespace

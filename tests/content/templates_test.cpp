@@ -189,6 +189,32 @@ TEST_F(ContentTest, CatcherBobsWhileWaitingAndHopsOnACatch) {
     EXPECT_LT(frames, 30) << "the hop is short";
 }
 
+// A ball let go from the hand must start clear of the catcher's invisible catch volume: a
+// ball born inside it is shoved out and touches the catcher again at once.
+TEST_F(ContentTest, ABallInTheCatchersHandIsClearOfItsReachInEveryPose) {
+    GameObject* catcher = make("Prefabs/Catcher/Catcher");
+    ASSERT_TRUE(catcher);
+    const GameObject* reach = catcher->find("Rig/Reach");
+    ASSERT_TRUE(reach && reach->getComponent<engine::Collider>());
+    GameObject* ball = make("Prefabs/Player/Balls/Ball");
+    ASSERT_TRUE(ball);
+    const float ballRadius = ball->getComponent<engine::SphereCollider>()->radius();
+    eng.scene().destroyImmediate(*ball);
+    const GameObject& hand = *catcher->getComponent<Catcher>()->handle;
+    auto* animator = catcher->getComponent<engine::Animator>();
+    int frames = 0;
+    for (const char* state : {"Catch", "Catch_Idle"}) {
+        animator->play(state);
+        for (int i = 0; i < 50; ++i, ++frames) {
+            eng.frame();
+            for (engine::Collider* c :
+                 engine::Physics::sphereOverlap(hand.transform().position(), ballRadius))
+                EXPECT_NE(&c->gameObject(), reach) << state << " frame " << i;
+        }
+    }
+    EXPECT_EQ(frames, 100);
+}
+
 TEST_F(ContentTest, ObstacleHasElevenAnimatedBodyPartsJoinedIntoOneRagdoll) {
     GameObject* obstacle = make("Prefabs/Obstacles/Obstacle");
     ASSERT_TRUE(obstacle);

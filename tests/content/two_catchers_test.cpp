@@ -1,6 +1,7 @@
 #include "boot/game_runtime.h"
 #include "content_fixture.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/painter2d.h"
 #include "scratch_content.h"
@@ -108,6 +109,34 @@ TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(won) << "two catches finish the last section";
     EXPECT_NE(out.find("stage 1 won"), std::string::npos) << out;
+}
+
+// The second ball thrown at the catcher that already holds the first: the held ball drops
+// out of the hand as one body and comes to rest on the ground, whatever it touches on the way.
+TEST_F(TwoCatchersTest, AHeldBallLetGoByASecondBallRestsOnTheGround) {
+    ASSERT_TRUE(runtime->boot());
+    ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 300)) << "never ready to throw";
+    const Catcher& catcher = *GameManager::existingInstance()
+                                  ->GetCurrentSection()
+                                  ->getComponentsInChildren<Catcher>()[0];
+    const float x = fingerFor(catcher);
+    ASSERT_GE(x, 0);
+    throwAt(x);
+    ASSERT_TRUE(runUntil([&] { return bool(catcher.holdBall); }, 90)) << "no catch";
+    const engine::Ref<engine::GameObject> held = catcher.holdBall;
+    ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 120)) << "no second ball";
+    // The second ball is not caught and comes to rest: the attempt must stay on to watch.
+    GameManager::existingInstance()->ballStopped = {};
+    throwAt(x);
+    ASSERT_TRUE(runUntil([&] { return !held->parent(); }, 90)) << "the held ball was not let go";
+    eng().runFrames(4 * 30);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->getComponents<engine::RigidBody>().size(), 1u);
+    const engine::RigidBody* body = held->getComponent<engine::RigidBody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(runUntil([&] { return body->isSleeping(); }, 10 * 30)) << "still moving";
+    const float radius = held->getComponent<engine::SphereCollider>()->radius();
+    EXPECT_NEAR(held->transform().position().y, radius, 0.1f) << "on the ground";
 }
 
 }  // namespace

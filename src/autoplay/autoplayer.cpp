@@ -1,4 +1,4 @@
-#include "boot/autoplayer.h"
+#include "autoplay/autoplayer.h"
 
 #include <vector>
 
@@ -35,27 +35,13 @@ float ballRadius(const engine::GameObject& ball) {
 
 AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower,
                                               glm::vec2 pointer) const {
-    const engine::GameObject* start = thrower.newHandle.get();
-    const engine::GameObject* aimed = thrower.target.get();
     const engine::GameObject* ball = thrower.bullet.get();
-    if (!start || !aimed || !ball) return PathResult::Misses;
-
-    const glm::vec3 h = start->transform().position();
-    const glm::vec3 t = aimed->transform().position();
-    const glm::vec3 d = glm::vec3(NewTrajectory::AimX(pointer), t.y, t.z) - h;
-    const NewTrajectory::PathParameters path = NewTrajectory::PathFor(d);
-    // The throw lifts the dots to the hand as it lets go; the path's start is placed there.
-    const float handY = h.y;
+    if (!ball || !thrower.target) return PathResult::Misses;
     const float radius = ballRadius(*ball);
-
     auto dot = [&](int i) {
-        glm::vec3 p = NewTrajectory::CalculatePosition(h, path.curve, path.gravity, path.velocity,
-                                                       0.02f * float(i));
-        p.y = handY;
-        return p;
+        return thrower.DotPosition(pointer, i, NewTrajectory::DotHeight::Release);
     };
-    const int dots = std::max(thrower.trajectoryCount, 1);
-    for (int i = 0; i + 1 < dots; ++i)
+    for (int i = 0; i + 1 < thrower.trajectoryCount; ++i)
         for (int s = 0; s < kSamplesPerSegment; ++s) {
             const glm::vec3 p = glm::mix(dot(i), dot(i + 1), float(s) / kSamplesPerSegment);
             for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
@@ -115,9 +101,7 @@ void AutoPlayer::update() {
     GameManager* gm = GameManager::existingInstance();
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     if (!ui || !thrower || !ui->isGame || ui->CURRSTATE != Enums::UISTATE::GAMEPLAY) return;
-    const engine::GameObject* ball = thrower->bullet.get();
-    const bool inHand = ball && ball->parent() == thrower->handle.get();
-    if (!inHand || !thrower->canShoot || gm->IsBallFlying || thrower->throwAnimation) return;
+    if (!thrower->ReadyToThrow()) return;
     std::optional<glm::vec2> pointer = choosePointer();
     // With no path to a catcher it still throws, straight ahead, after a while: a stuck
     // player would never end the stage.

@@ -9,10 +9,10 @@
 class NewTrajectory;
 
 // Plays like a person with a steady hand: for the section in play it looks for a pointer
-// position whose path (the same formula the preview uses) reaches the catcher without
-// touching anything that would stop the ball, then presses there, holds a few frames and
-// releases through the scripted input, exactly as a finger would. With no such path it
-// throws straight ahead after three seconds. It reads the scene but never
+// position whose path (the thrower's own dots, at the height the ball flies them) reaches
+// the catcher without touching anything that would stop the ball, then presses there, holds
+// a few frames and releases through the scripted input, exactly as a finger would. With no
+// such path it throws straight ahead after three seconds. It reads the scene but never
 // changes game state itself.
 class AutoPlayer : public engine::Component {
   public:
