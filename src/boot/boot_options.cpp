@@ -39,8 +39,8 @@ bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& erro
         for (const Key& k : keys)
             if (k.name == name) key = &k;
         if (eq == std::string_view::npos || !key) {
-            error = "--ads takes fill=F,latency=S,showfail=F,length=S, not '" + std::string(pair) +
-                    "'";
+            error =
+                "--ads takes fill=F,latency=S,showfail=F,length=S, not '" + std::string(pair) + "'";
             return false;
         }
         const std::string_view value = pair.substr(eq + 1);

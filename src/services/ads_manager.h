@@ -82,14 +82,8 @@ class AdsManager : public engine::Component {
     void RequestInterstitial();
     void RequestRewardedVideo();
 
-    void readFields(engine::FieldReader& r) override;
-
-  protected:
-    void start() override;
-    void update() override;
-    void onDestroy() override;
-
-  private:
+    // The SDK's event handlers, run on its worker thread: they log, set the flags and
+    // request new adverts, nothing more.
     using Event = engine::ads::AdEvent;
     void HandleUserEarnedReward(const Event& e);
     void HandleRewardedOnAdClosed(const Event& e);
@@ -104,5 +98,13 @@ class AdsManager : public engine::Component {
     void HandleOnAdLeavingApplication(const Event& e);
     void HandleOnBannerAdLoaded(const Event& e);
 
+    void readFields(engine::FieldReader& r) override;
+
+  protected:
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+  private:
     std::shared_ptr<engine::ads::AdNetwork> sdk_;
 };

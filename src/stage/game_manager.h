@@ -35,7 +35,7 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> ballStopped;  // run when a thrown ball has come to rest uncaught
     std::vector<engine::Ref<engine::GameObject>> balls;  // readied in this section, oldest first
     engine::Ref<VibrateController> vibration;
-    engine::Ref<AdsManager> adsManager;  // the advert wrapper
+    engine::Ref<AdsManager> adsManager;   // the advert wrapper
     engine::Ref<Rotator> rotatorGlimmet;  // the turntable under the player character
     engine::Ref<engine::GameObject> enviVfxParent;
     std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow
