@@ -9,7 +9,7 @@
 namespace engine::ads {
 namespace {
 
-constexpr int kDiscSize = 64;
+constexpr int kDiscSize = 128;
 constexpr glm::vec4 kInk{0.17f, 0.15f, 0.24f, 1};
 constexpr glm::vec4 kSoftInk{0.42f, 0.40f, 0.50f, 1};
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
@@ -67,7 +67,8 @@ AdPainter::AdPainter() {
     for (int y = 0; y < kDiscSize; ++y)
         for (int x = 0; x < kDiscSize; ++x) {
             const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            const float a = std::clamp(r - 0.5f - d, 0.0f, 1.0f);
+            // Full up to the texels at the edge, so that a corner meets its straight sides.
+            const float a = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
             uint8_t* p = &disc_.rgba[(size_t(y) * kDiscSize + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = uint8_t(std::lround(a * 255));
@@ -145,7 +146,7 @@ void AdPainter::paintFullScreen(Painter2D& painter, glm::vec2 screen,
     text(painter, ad.headline, l.headline, 44 * u, kInk);
     text(painter, ad.tagline, l.tagline, 26 * u, kSoftInk);
     roundedRect(painter, {l.button.min + glm::vec2(0, -6 * u), l.button.max + glm::vec2(0, -6 * u)},
-                42 * u, lighter(theme * glm::vec4(0.7f, 0.7f, 0.7f, 1), 0.0f));
+                42 * u, theme * glm::vec4(0.72f, 0.72f, 0.72f, 1));
     roundedRect(painter, l.button, 42 * u, theme);
     text(painter, ad.callToAction, l.button, 34 * u, kWhite);
 
@@ -157,10 +158,10 @@ void AdPainter::paintFullScreen(Painter2D& painter, glm::vec2 screen,
     const float closeRadius = l.close.size().x / 2;
     if (showing.format == AdFormat::Rewarded) {
         const float done = showing.length > 0 ? 1.0f - left / float(showing.length) : 1.0f;
-        roundedRect(painter, l.timer, l.timer.size().y / 2, glm::vec4(1, 1, 1, 0.45f));
+        roundedRect(painter, l.timer, l.timer.size().y / 2, kWhite);
         const float w = std::max(l.timer.size().y, l.timer.size().x * std::clamp(done, 0.0f, 1.0f));
         roundedRect(painter, {l.timer.min, {l.timer.min.x + w, l.timer.max.y}},
-                    l.timer.size().y / 2, kWhite);
+                    l.timer.size().y / 2, lighter(theme, 0.45f));
         const std::string label = left > 0
                                       ? "Reward in " + std::to_string(int(std::ceil(left))) + " s"
                                       : "Reward earned!";
