@@ -37,7 +37,8 @@ void installGameModules(engine::Engine& engine, bool headless, uint64_t seed) {
     else
         engine::Vibration::install(std::make_unique<engine::ControllerRumble>());
     engine.addModule(std::make_unique<engine::PhysicsWorld>());
-    // Adverts take the input before the UI sees it; headless runs wait for their events.
+    // Adverts take the input before the UI sees it; headless runs get their events in
+    // lockstep with the frames.
     engine.addModule(std::make_unique<engine::ads::AdsModule>(seed, headless));
     engine::EventSystem::install(engine);
     engine.addModule(std::make_unique<engine::TweenModule>());

@@ -6,6 +6,7 @@
 #include "ad_recorder.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/null_backend.h"
 #include "platform/render/render_module.h"
@@ -147,6 +148,27 @@ TEST_F(AdsModuleTest, TheRewardedAdvertDrawsItsTimerOverTheUi) {
     script->back();
     engine.runFrames(2);
     EXPECT_EQ(overlayTexts(), std::vector<std::string>{"UI"});
+}
+
+TEST_F(AdsModuleTest, InLockstepEventsArriveAtTheStartOfTheFrameAfterTheyFellDue) {
+    // The frame waits while the worker delivers, so reading the frame count there is safe.
+    std::vector<std::pair<AdEventType, uint64_t>> seen;
+    auto note = [&](const AdEvent& e) { seen.push_back({e.type, Time::frameCount()}); };
+    NetworkSettings s;
+    s.loadLatency = 0.5f;  // 15 frames
+    s.adLength = 2;
+    ads->network()->initialize("test-app", s);
+    auto ad = RewardedAd::create(ads->network(), "unit-r");
+    ad->connect({note, note, note, note, note, note, note});
+    engine.runFrames(1);
+    ad->load({});  // on frame 1's clock, 1/30 s: due at 16/30
+    engine.runFrames(20);
+    ad->show();  // after frame 21
+    script->back();
+    engine.runFrames(3);  // closed in frame 22
+    const std::vector<std::pair<AdEventType, uint64_t>> expected{
+        {AdEventType::Loaded, 16}, {AdEventType::Opening, 22}, {AdEventType::Closed, 23}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(AdsModuleTest, TheBannerTakesThePressesOnItAndNoOthers) {

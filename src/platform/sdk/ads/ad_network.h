@@ -47,9 +47,11 @@ class AdNetwork {
     // count on it; the worker runs what became due.
     void publishClock(double now);
     double now() const { return worker_.now(); }
-    // Blocks until the worker has delivered every event due by now (headless runs do it
-    // each frame, so that play is reproducible). Not from a handler.
+    // Blocks until the worker has delivered every event due by now. Not from a handler.
     void settle() { worker_.settle(); }
+    // Events are delivered only during settle() (still on the worker thread): a run that
+    // settles at each frame's start gets them in the same frames every time (headless).
+    void setLockstep(bool on) { worker_.setLockstep(on); }
     // Stops the worker: no event is delivered after it. Not from a handler.
     void stop() { worker_.stop(); }
 

@@ -17,8 +17,9 @@ void takeAway(InputEvents& in) {
 
 }  // namespace
 
-AdsModule::AdsModule(uint64_t seed, bool settleEachFrame)
-    : network_(std::make_shared<AdNetwork>(seed)), settleEachFrame_(settleEachFrame) {
+AdsModule::AdsModule(uint64_t seed, bool lockstep)
+    : network_(std::make_shared<AdNetwork>(seed)), lockstep_(lockstep) {
+    network_->setLockstep(lockstep);
     addOverlayDrawer(this);
 }
 
@@ -33,7 +34,7 @@ AdsModule* AdsModule::find() {
 
 void AdsModule::beginFrame() {
     network_->publishClock(Time::state().unscaledTime);
-    if (settleEachFrame_) network_->settle();
+    if (lockstep_) network_->settle();
 
     InputEvents& in = Input::state();
     const glm::vec2 screen(screenSize());

@@ -12,8 +12,10 @@ namespace engine::ads {
 
 // The advertising SDK of one run: owns the house network and joins it to the frame.
 //  - At the input point (add it right after the InputModule, before the UI's event system)
-//    it publishes the engine's unscaled time to the network, waits for the worker's due
-//    events when settleEachFrame (headless runs), then takes the input away from the game
+//    it publishes the engine's unscaled time to the network; in lockstep (headless runs) it
+//    then waits while the worker delivers what became due, so that the events reach the game
+//    in the same frames on every run (otherwise they come whenever the worker gets to them).
+//    Then it takes the input away from the game
 //    while an advert needs it: everything while a full-screen advert is on screen (a tap on
 //    its close button or the back key closes it), a press on the banner until its release.
 //  - In the overlay pass it draws the banner, then the full-screen advert, over the UI.
@@ -22,7 +24,7 @@ class AdsModule : public EngineModule, public OverlayDrawer {
     // Over everything else drawn in the overlay pass.
     static constexpr int kOverlayOrder = 1 << 20;
 
-    AdsModule(uint64_t seed, bool settleEachFrame);
+    AdsModule(uint64_t seed, bool lockstep);
     // Stops the network's worker, then lets it go.
     ~AdsModule() override;
 
@@ -37,7 +39,7 @@ class AdsModule : public EngineModule, public OverlayDrawer {
   private:
     std::shared_ptr<AdNetwork> network_;
     AdPainter painter_;
-    bool settleEachFrame_;
+    bool lockstep_;
     bool pressOnClose_ = false;  // the pointer went down on the close button
     bool swallowing_ = false;    // a press that an advert took, until its release
 };

@@ -49,7 +49,18 @@ double ClockedWorker::now() const {
 
 void ClockedWorker::settle() {
     std::unique_lock lock(mutex_);
+    ++settling_;
+    wake_.notify_all();
     settled_.wait(lock, [this] { return stopping_ || (!dueLocked() && !running_); });
+    --settling_;
+}
+
+void ClockedWorker::setLockstep(bool on) {
+    {
+        std::lock_guard lock(mutex_);
+        lockstep_ = on;
+    }
+    wake_.notify_all();
 }
 
 void ClockedWorker::waitForRunningJob() {
@@ -60,7 +71,7 @@ void ClockedWorker::waitForRunningJob() {
 void ClockedWorker::loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || dueLocked(); });
+        wake_.wait(lock, [this] { return stopping_ || mayRunLocked(); });
         if (stopping_) break;
         Job job = jobs_.top();
         jobs_.pop();

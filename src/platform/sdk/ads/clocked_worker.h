@@ -32,6 +32,9 @@ class ClockedWorker {
     // Blocks until every job due by the published time has run, jobs they posted for the
     // same time included. Not from a job.
     void settle();
+    // In lockstep the worker runs jobs only while some thread is in settle(), never alongside
+    // it: a caller that settles once per frame gets the same order of events on every run.
+    void setLockstep(bool on);
     // Blocks until the job running now (if any) has returned; from a job it returns at once.
     // After it, state a job could read may be torn down if no new job can reach it.
     void waitForRunningJob();
@@ -54,6 +57,7 @@ class ClockedWorker {
 
     void loop();
     bool dueLocked() const { return !jobs_.empty() && jobs_.top().due <= now_; }
+    bool mayRunLocked() const { return dueLocked() && (!lockstep_ || settling_ > 0); }
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;     // the worker: a job may be due, or stop
@@ -63,6 +67,8 @@ class ClockedWorker {
     double now_ = 0;
     bool running_ = false;
     bool stopping_ = false;
+    bool lockstep_ = false;
+    int settling_ = 0;     // threads in settle()
     std::mutex runMutex_;  // held by the worker while a job runs
     std::thread worker_;
 };
