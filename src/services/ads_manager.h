@@ -22,7 +22,7 @@ struct HouseAdvert {
     std::string tagline;
     std::string callToAction = "Play now";
     std::shared_ptr<const engine::ImageData> picture;  // a resource path; may be absent
-    glm::vec4 colour{0.98f, 0.55f, 0.2f, 1};
+    glm::vec4 colour = engine::ads::HouseAd{}.colour;
 
     void readFields(engine::FieldReader& r);
 };
@@ -46,16 +46,16 @@ class AdsManager : public engine::Component {
     bool closing_ = false;  // destroyed: handlers request nothing more
 
   public:
-    // Scene settings: the application and advert unit ids (never logged), and how the house
-    // network behaves (the --ads option overrides the last four).
+    // Scene settings: the application and advert unit ids (never logged), how the house
+    // network behaves (the --ads option overrides these four) and what it serves.
     std::string APP_ID_ANDROID;
     std::string BANNER_ANDROID;
     std::string INTERSTITIAL_ANDROID;
     std::string REWARDED_VIDEO_ANDROID;
-    float fillRate = 1.0f;
-    float loadLatency = 1.0f;
-    float showFailureRate = 0.0f;
-    float adLength = 5.0f;
+    float fillRate = engine::ads::NetworkSettings{}.fillRate;
+    float loadLatency = engine::ads::NetworkSettings{}.loadLatency;
+    float showFailureRate = engine::ads::NetworkSettings{}.showFailureRate;
+    float adLength = engine::ads::NetworkSettings{}.adLength;
     std::vector<HouseAdvert> houseAds;
 
     std::function<void()> actionEarnReward;
