@@ -4,8 +4,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/log.h"
+
+// `--ads fill=F,latency=S,showfail=F,length=S`: the house advert network's settings for this
+// run, in place of the scene's (each key may be left out).
+struct AdsOverride {
+    std::optional<float> fill;      // fill rate, 0..1
+    std::optional<float> latency;   // load latency, seconds
+    std::optional<float> showFail;  // show-failure rate, 0..1
+    std::optional<float> length;    // advert length, seconds
+};
 
 // How the program was asked to run (the command line).
 struct BootOptions {
@@ -19,6 +29,7 @@ struct BootOptions {
     int playStage = -1;         // build this stage and go straight to play
     bool autoplay = false;      // let the autoplayer throw
     bool physicsDebug = false;  // draw the physics shapes over the picture
+    AdsOverride ads;
     // Go straight to play after start-up (tools and benchmarks that drive stages themselves
     // turn it off; not a command-line option).
     bool straightToPlay = true;
@@ -28,5 +39,8 @@ struct BootOptions {
 // Parses the command line. False with an error text for unknown options or bad values.
 bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error);
 std::string bootUsage();
+// Parses the value of --ads; false with an error text for an unknown key, a repeated key or a
+// value out of range.
+bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& error);
 // The content folder: GLIMMET_CONTENT_DIR if set, else the one this build was made from.
 std::filesystem::path defaultContentDir();

@@ -6,11 +6,13 @@
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/play_stage_director.h"
+#include "services/ads_manager.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
 #include "platform/physics/physics_world.h"
+#include "platform/sdk/ads/ads_module.h"
 #include "platform/sdk/controller_rumble.h"
 #include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
@@ -30,13 +32,16 @@ namespace {
 
 // The systems every run has, whatever its backends. The UI's event system samples the pointer
 // right after the input module, before any component's per-frame hook.
-void installGameModules(engine::Engine& engine, bool headless) {
+void installGameModules(engine::Engine& engine, bool headless, uint64_t seed) {
     // A desktop vibrates a connected game controller; a headless run keeps the requests.
     if (headless)
         engine::Vibration::install(std::make_unique<engine::RecordingVibration>());
     else
         engine::Vibration::install(std::make_unique<engine::ControllerRumble>());
     engine.addModule(std::make_unique<engine::PhysicsWorld>());
+    // Adverts take the input before the UI sees it; headless runs get their events in
+    // lockstep with the frames.
+    engine.addModule(std::make_unique<engine::ads::AdsModule>(seed, headless));
     engine::EventSystem::install(engine);
     engine.addModule(std::make_unique<engine::TweenModule>());
     engine.addModule(std::make_unique<engine::AnimationModule>());
@@ -70,7 +75,7 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
     if (autoplayInput) scripted_ = autoplayInput;
-    installGameModules(*engine_, headless_);
+    installGameModules(*engine_, headless_, options_.seed);
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
     auto opened = engine::KeyValueStore::open(storeFile);
@@ -91,6 +96,13 @@ GameRuntime::~GameRuntime() {
 
 bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
+    if (auto* ads = engine_->scene().findObjectOfType<AdsManager>(true)) {
+        const AdsOverride& o = options_.ads;
+        ads->fillRate = o.fill.value_or(ads->fillRate);
+        ads->loadLatency = o.latency.value_or(ads->loadLatency);
+        ads->showFailureRate = o.showFail.value_or(ads->showFailureRate);
+        ads->adLength = o.length.value_or(ads->adLength);
+    }
     if (options_.physicsDebug)
         engine_->scene().createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
     // Until the start-up sequence and the screens exist, every run goes straight to play.

@@ -19,6 +19,7 @@ class RigidBody;
 class Ball;
 class NewTrajectory;
 class VibrateController;
+class AdsManager;
 class Rotator;
 class rewindEffect;
 
@@ -38,6 +39,7 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> ballStopped;  // run when a thrown ball has come to rest uncaught
     std::vector<engine::Ref<engine::GameObject>> balls;  // readied in this section, oldest first
     engine::Ref<VibrateController> vibration;
+    engine::Ref<AdsManager> adsManager;   // the advert wrapper
     engine::Ref<Rotator> rotatorGlimmet;  // the turntable under the player character
     engine::Ref<engine::GameObject> enviVfxParent;
     std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow

@@ -38,6 +38,7 @@ Harness::Harness(Options options) {
     boot.autoplay = options.autoplay;
     boot.straightToPlay = options.straightToPlay;
     boot.physicsDebug = options.physicsDebug;
+    boot.ads = options.ads;
     runtime_ = std::make_unique<GameRuntime>(boot);
 }
 

@@ -20,6 +20,7 @@ class Harness {
         bool autoplay = false;
         bool straightToPlay = true;  // false: nothing is built until the test asks
         bool physicsDebug = false;
+        AdsOverride ads;  // --ads
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;
     };
