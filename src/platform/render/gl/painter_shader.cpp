@@ -73,8 +73,12 @@ void main() {
     vec4 fill = vColor * texture(_MainTex, vUV);
     float borderWidth = vBorderMode.x;
     if (borderWidth > 0.0) {
-        float onBorder = clamp(0.5 + (d + borderWidth) / pixel, 0.0, 1.0);
-        fill = mix(fill, vBorderColor, onBorder);
+        // The border lies over the fill, as paint over paint.
+        vec4 border = vBorderColor;
+        border.a *= clamp(0.5 + (d + borderWidth) / pixel, 0.0, 1.0);
+        float a = border.a + fill.a * (1.0 - border.a);
+        vec3 rgb = border.rgb * border.a + fill.rgb * fill.a * (1.0 - border.a);
+        fill = vec4(a > 0.0 ? rgb / a : fill.rgb, a);
     }
     fragColor = vec4(fill.rgb, fill.a * inside);
 }
