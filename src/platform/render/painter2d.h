@@ -47,8 +47,8 @@ struct TextStyle {
 // pixel; with softness s it fades from inside to outside over 2 s pixels centred on the edge
 // (a soft shadow or glow; the drawn area grows by s). The fill runs from bottomColour to
 // topColour; an image, when given, is stretched over the rectangle (uv as for drawQuad) and
-// multiplies the fill. The border is drawn inside the edge, over the fill. Nothing is drawn outside clip
-// (min x, min y, max x, max y).
+// multiplies the fill. The border is drawn inside the edge, over the fill. Nothing is drawn
+// outside clip (min x, min y, max x, max y).
 struct RoundedRect {
     glm::vec2 min{0.0f}, max{0.0f};
     float radius = 0.0f;
