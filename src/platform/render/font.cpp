@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/render/distance_field.h"
 #include "platform/render/font_lookup.h"
 #include "platform/resources/resources.h"
 
@@ -171,35 +172,34 @@ Font::Glyph Font::rasterize(uint32_t codepoint, float em) const {
 }
 
 Font::Glyph Font::rasterizeHalo(uint32_t codepoint, float em, float grow, float softness) const {
-    Glyph g;
-    if (!impl_->ok) return g;
     grow = std::max(grow, 0.0f);
     softness = std::max(softness, 0.0f);
-    // The distance field reaches a little beyond the widest halo; 128 is the edge and one
-    // step of the field is 1 / pixelScale pixels.
-    const int padding = int(std::ceil(grow + softness)) + 2;
-    const float pixelScale = 127.0f / float(padding);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* field = stbtt_GetCodepointSDF(&impl_->info, scale(em), int(codepoint), padding,
-                                                 128, pixelScale, &w, &h, &xoff, &yoff);
-    if (!field) return g;
-    g.width = w;
-    g.height = h;
-    g.x0 = xoff;
-    g.y0 = yoff;
-    g.alpha.resize(size_t(w) * size_t(h));
-    for (size_t i = 0; i < g.alpha.size(); ++i) {
-        const float outside = (128.0f - float(field[i])) / pixelScale;  // pixels beyond the edge
+    const Glyph shape = rasterize(codepoint, em);
+    if (shape.width == 0 || shape.height == 0) return {};
+    // The glyph with room around it for the widest halo, then its distance field.
+    const int pad = int(std::ceil(grow + softness)) + 1;
+    Glyph g;
+    g.width = shape.width + 2 * pad;
+    g.height = shape.height + 2 * pad;
+    g.x0 = shape.x0 - pad;
+    g.y0 = shape.y0 - pad;
+    std::vector<uint8_t> padded(size_t(g.width) * size_t(g.height), 0);
+    for (int y = 0; y < shape.height; ++y)
+        std::copy_n(shape.alpha.data() + size_t(y) * size_t(shape.width), shape.width,
+                    padded.data() + size_t(y + pad) * size_t(g.width) + size_t(pad));
+    const std::vector<float> outside = signedDistance(padded, g.width, g.height);
+    g.alpha.resize(padded.size());
+    for (size_t i = 0; i < padded.size(); ++i) {
         float a;
         if (softness > 0) {
-            const float t = std::clamp((outside - (grow - softness)) / (2 * softness), 0.0f, 1.0f);
+            const float t =
+                std::clamp((outside[i] - (grow - softness)) / (2 * softness), 0.0f, 1.0f);
             a = 1.0f - t * t * (3 - 2 * t);
         } else {
-            a = std::clamp(grow + 0.5f - outside, 0.0f, 1.0f);
+            a = std::clamp(grow + 0.5f - outside[i], 0.0f, 1.0f);
         }
         g.alpha[i] = uint8_t(std::lround(a * 255.0f));
     }
-    stbtt_FreeSDF(field, nullptr);
     return g;
 }
 
