@@ -9,8 +9,8 @@
 #include "ui/ui_gameplay.h"
 #include "ui/ui_manager.h"
 
-// The first three stages, built from their shipped stage files, and played to the end by the
-// autoplayer in the proposed main scene.
+// The shipped stages, built from their stage files, and the first three played to the end by
+// the autoplayer in the proposed main scene.
 
 namespace {
 
@@ -47,6 +47,11 @@ TEST_P(StagesTest, BuildsItsSectionsEachWithACatcherPerBall) {
         snowy |= s->specialFX == Section::SpecialFX::SNOW;
     }
     EXPECT_EQ(snowy, GetParam().snowy);
+    // Around the sections lies the stage's land, which stays while they grow and shrink.
+    int lands = 0;
+    for (engine::GameObject* o : gm->environment->children())
+        if (!o->getComponent<Section>() && o->find("Land")) ++lands;
+    EXPECT_EQ(lands, 1) << "the ground must continue around the sections";
     // The first section grows into view at the thrower's place.
     eng.runFrames(40);
     ASSERT_EQ(gm->currSection, 0);
@@ -55,12 +60,20 @@ TEST_P(StagesTest, BuildsItsSectionsEachWithACatcherPerBall) {
     EXPECT_TRUE(problems.empty()) << problemText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, StagesTest,
-                         ::testing::Values(StageCase{1, 1, false}, StageCase{2, 2, false},
-                                           StageCase{3, 3, true}),
-                         [](const ::testing::TestParamInfo<StageCase>& p) {
-                             return "Stage" + std::to_string(p.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, StagesTest,
+    ::testing::Values(StageCase{1, 1, false}, StageCase{2, 2, false}, StageCase{3, 2, false},
+                      StageCase{4, 2, false}, StageCase{5, 3, false}, StageCase{6, 2, false},
+                      StageCase{7, 3, false}, StageCase{8, 2, true}, StageCase{9, 3, false},
+                      StageCase{10, 2, false}, StageCase{11, 3, false}, StageCase{12, 3, false},
+                      StageCase{13, 3, true}, StageCase{14, 3, false}, StageCase{15, 4, false},
+                      StageCase{16, 3, false}, StageCase{17, 4, false}, StageCase{18, 3, true},
+                      StageCase{19, 4, true}, StageCase{20, 4, false}, StageCase{21, 4, false},
+                      StageCase{22, 4, false}, StageCase{23, 4, true}, StageCase{24, 4, false},
+                      StageCase{25, 4, true}),
+    [](const ::testing::TestParamInfo<StageCase>& p) {
+        return "Stage" + std::to_string(p.param.level);
+    });
 
 // The game run as `glimmet --headless --play-stage N --autoplay` over the proposed main scene.
 class AutoplayTest : public ::testing::TestWithParam<int> {

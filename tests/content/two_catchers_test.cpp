@@ -17,7 +17,7 @@ namespace {
 
 StageFileResult twoCatcherStage() {
     return makeStageFile(R"({"label": "Two", "stamp": "1",
-        "objects": [{"template": "Prefabs/Sections/TwoCatchers", "position": [0, 0, 0]}]})");
+        "objects": [{"template": "Prefabs/Sections/TwoFriends2", "position": [0, 0, 0]}]})");
 }
 
 class TwoCatchersTest : public ::testing::Test {
