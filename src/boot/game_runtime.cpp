@@ -81,10 +81,9 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 }
 
 GameRuntime::~GameRuntime() {
-    // The game's destroy hooks may still save: the engine goes before the store.
+    // The game's destroy hooks may still save: the engine (and with it the run's state) goes
+    // before the store.
     engine_.reset();
-    engine::setSharedStore(nullptr);
-    engine::Vibration::setBackend(nullptr);
 }
 
 bool GameRuntime::boot() {

@@ -37,7 +37,6 @@ class SoundManagerTest : public StoreTest {
         setCurrentUserData(&record);
     }
     ~SoundManagerTest() override {
-        setCurrentUserData(nullptr);
         Resources::clearCache();
         Resources::setRoot(contentResources());
     }
@@ -60,7 +59,6 @@ class SoundManagerTest : public StoreTest {
     }
     size_t playedCount() const { return audio->played().size(); }
 
-    Engine eng;
     NullAudioBackend* audio = nullptr;
     UserData record;
     GameObject& managerObject = eng.scene().createObject("SoundManager");
@@ -69,7 +67,7 @@ class SoundManagerTest : public StoreTest {
 };
 
 TEST_F(SoundManagerTest, InstanceIsTheManager) {
-    EXPECT_EQ(SoundManager::Instance, &sounds);
+    EXPECT_EQ(SoundManager::Instance.get(), &sounds);
 }
 
 TEST_F(SoundManagerTest, PreloadLoadsTheSixteenClipsOneAfterAnother) {

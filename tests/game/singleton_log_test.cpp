@@ -43,16 +43,15 @@ TEST(SceneSingletonTest, TwoInstancesInTheSceneMarkTheFoundOne) {
 }
 
 TEST(ZorvikTest, ReleaseBuildsWriteOnlyErrors) {
+    engine::Engine eng;
     std::vector<std::string> lines;
     engine::setLogSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
-    ZORVIK::isDebugBuild = true;
-    ZORVIK::Log("one");
+    ZORVIK::Log("one");  // the switch starts on
     ZORVIK::LogWarning(2);
     ZORVIK::isDebugBuild = false;
     ZORVIK::Log("hidden");
     ZORVIK::LogWarning("hidden");
     ZORVIK::LogError("three");
-    ZORVIK::isDebugBuild = true;
     engine::setLogSink({});
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "2", "three"}));
 }

@@ -18,11 +18,10 @@ namespace {
 
 class VibrationTest : public ::testing::Test {
   protected:
-    ~VibrationTest() override { Vibration::setBackend(nullptr); }
+    Engine eng;
 };
 
 TEST_F(VibrationTest, RequestsReachTheInstalledBackendWithTheirGameTime) {
-    Engine eng;
     auto* recorder = Vibration::install(std::make_unique<RecordingVibration>());
     Vibration::vibrate(100);
     eng.runFrames(3);

@@ -1,18 +1,21 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <thread>
 
 #include "platform/core/application.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/task/async.h"
 
 namespace engine {
 namespace {
 
-Engine* gEngine = nullptr;
+// Read from other threads too (RunContext::active).
+std::atomic<Engine*> gEngine{nullptr};
 uint64_t gRunId = 0;
 
 double wallSeconds() {
@@ -22,12 +25,10 @@ double wallSeconds() {
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(config) {
+Engine::Engine(EngineConfig config) : config_(config), run_(std::make_unique<RunContext>()) {
     assert(!gEngine && "only one Engine may exist at a time");
     gEngine = this;
     ++gRunId;
-    Time::state() = Time::State{};
-    Application::reset();
     tasks_ = std::make_unique<TaskScheduler>();
     scene_ = std::make_unique<Scene>();
 }
@@ -38,12 +39,15 @@ Engine::~Engine() {
     tasks_.reset();
     modules_.clear();
     AsyncPublisher::discardAll();
+    // The run's state goes last, once no engine is current any more.
     gEngine = nullptr;
+    run_.reset();
 }
 
 Engine& Engine::current() {
-    assert(gEngine && "no Engine: create an engine::Engine first");
-    return *gEngine;
+    Engine* engine = gEngine.load();
+    assert(engine && "no Engine: create an engine::Engine first");
+    return *engine;
 }
 
 bool Engine::exists() {

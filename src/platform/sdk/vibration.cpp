@@ -2,20 +2,36 @@
 
 #include <utility>
 
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 
 namespace engine {
 namespace {
 
-// One lock for installing and calling, so a backend is never destroyed under a caller.
+// One lock for installing, calling and ending the run, so a backend is never destroyed under
+// a caller on another thread.
 std::mutex& serviceMutex() {
     static std::mutex m;
     return m;
 }
 
-std::unique_ptr<VibrationBackend>& installed() {
-    static std::unique_ptr<VibrationBackend> backend;
-    return backend;
+// The run's backend. It goes with the run, under the service lock.
+struct Installed {
+    std::unique_ptr<VibrationBackend> backend;
+    ~Installed() {
+        std::unique_ptr<VibrationBackend> old;
+        {
+            std::lock_guard lock(serviceMutex());
+            old = std::move(backend);
+        }
+    }
+};
+
+// The running engine's backend, or null. Call with the service lock held.
+VibrationBackend* installedLocked() {
+    const RunContext* run = RunContext::active();
+    const Installed* i = run ? run->find<Installed>() : nullptr;
+    return i ? i->backend.get() : nullptr;
 }
 
 }  // namespace
@@ -23,14 +39,15 @@ std::unique_ptr<VibrationBackend>& installed() {
 void Vibration::vibrate(int64_t milliseconds) {
     if (milliseconds <= 0) return;
     std::lock_guard lock(serviceMutex());
-    if (installed()) installed()->vibrate(milliseconds);
+    if (VibrationBackend* b = installedLocked()) b->vibrate(milliseconds);
 }
 
 void Vibration::setBackend(std::unique_ptr<VibrationBackend> backend) {
+    Installed& slot = RunContext::current().get<Installed>();
     std::unique_ptr<VibrationBackend> old;
     {
         std::lock_guard lock(serviceMutex());
-        old = std::exchange(installed(), std::move(backend));
+        old = std::exchange(slot.backend, std::move(backend));
     }
     // The old backend may join a thread of its own: outside the lock.
     old.reset();
@@ -38,7 +55,7 @@ void Vibration::setBackend(std::unique_ptr<VibrationBackend> backend) {
 
 VibrationBackend* Vibration::backend() {
     std::lock_guard lock(serviceMutex());
-    return installed().get();
+    return installedLocked();
 }
 
 void RecordingVibration::vibrate(int64_t milliseconds) {

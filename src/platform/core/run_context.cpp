@@ -1,0 +1,56 @@
+#include "platform/core/run_context.h"
+
+#include "platform/core/engine.h"
+
+namespace engine {
+
+namespace detail {
+size_t newRunSlotIndex() {
+    static std::atomic<size_t> next{0};
+    const size_t index = next++;
+    assert(index < RunContext::kMaxSlots && "more kinds of run state than RunContext::kMaxSlots");
+    return index;
+}
+}  // namespace detail
+
+RunContext::~RunContext() {
+    // Newest first, one at a time and outside the lock: a destructor may still find (or even
+    // make) another slot, which a later round then destroys.
+    for (;;) {
+        Made last;
+        {
+            std::lock_guard lock(mutex_);
+            if (made_.empty()) break;
+            last = made_.back();
+            made_.pop_back();
+            slots_[last.index].store(nullptr, std::memory_order_release);
+        }
+        last.destroy(last.object);
+    }
+}
+
+RunContext& RunContext::current() {
+    return Engine::current().run();
+}
+
+RunContext* RunContext::active() {
+    return Engine::exists() ? &Engine::current().run() : nullptr;
+}
+
+void* RunContext::install(size_t index, void* made, Destroy destroy) {
+    void* existing = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        existing = slots_[index].load(std::memory_order_acquire);
+        if (!existing) {
+            made_.push_back({index, made, destroy});
+            slots_[index].store(made, std::memory_order_release);
+            return made;
+        }
+    }
+    // Another thread made it meanwhile: keep theirs.
+    destroy(made);
+    return existing;
+}
+
+}  // namespace engine
