@@ -14,8 +14,8 @@ size_t newRunSlotIndex() {
 }  // namespace detail
 
 RunContext::~RunContext() {
-    // Newest first, one at a time and outside the lock: a destructor may still find (or even
-    // make) another slot, which a later round then destroys.
+    // Newest first, each outside the lock: a destructor may take a lock of its own that
+    // another thread holds while it finds its slot.
     for (;;) {
         Made last;
         {

@@ -28,9 +28,10 @@ size_t runSlotIndex() {
 // destroys it last, so an engine never sees what an earlier one left behind.
 //
 // State lives in slots, one per kind: a type (get<T>) or a class-wide PerRun value. A slot is
-// made on first use and destroyed with the run, newest first; a destructor must not reach for
-// the run (it is ending). Finding a slot is safe from any thread while the run lasts; what a
-// slot holds keeps its own threading contract (most are main thread only).
+// made on first use and destroyed with the run, newest first, after the scene and the
+// modules, once no engine is current: a slot's destructor must not reach for the run. Finding
+// a slot is safe from any thread while the run lasts; what a slot holds keeps its own
+// threading contract (most are main thread only).
 class RunContext {
   public:
     static constexpr size_t kMaxSlots = 256;
