@@ -4,6 +4,7 @@
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/play_stage_director.h"
+#include "services/zorvik.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
@@ -87,6 +88,8 @@ GameRuntime::~GameRuntime() {
 }
 
 bool GameRuntime::boot() {
+    // Before any game component starts, so that a release build logs no information line.
+    ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
     if (options_.physicsDebug)
         engine_->scene().createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "platform/core/application.h"
+
 namespace {
 
 std::filesystem::path freshDataDir() {
@@ -39,6 +41,7 @@ Harness::Harness(Options options) {
     boot.straightToPlay = options.straightToPlay;
     boot.physicsDebug = options.physicsDebug;
     runtime_ = std::make_unique<GameRuntime>(boot);
+    if (options.debugBuild) engine::Application::overrideDebugBuild(*options.debugBuild);
 }
 
 Harness::~Harness() {
