@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "platform/core/application.h"
@@ -27,7 +29,10 @@ double wallSeconds() {
 
 Engine::Engine(EngineConfig config) : config_(config), run_(std::make_unique<RunContext>()) {
     assert(!gEngine && "only one Engine may exist at a time");
-    gEngine = this;
+    {
+        std::unique_lock lock(RunContext::runLock());
+        gEngine = this;
+    }
     ++gRunId;
     tasks_ = std::make_unique<TaskScheduler>();
     scene_ = std::make_unique<Scene>();
@@ -39,8 +44,12 @@ Engine::~Engine() {
     tasks_.reset();
     modules_.clear();
     AsyncPublisher::discardAll();
-    // The run's state goes last, once no engine is current any more.
-    gEngine = nullptr;
+    // The run's state goes last, once no engine is current any more (and no other thread is
+    // still inside the run: RunContext::withActive).
+    {
+        std::unique_lock lock(RunContext::runLock());
+        gEngine = nullptr;
+    }
     run_.reset();
 }
 
@@ -52,6 +61,20 @@ Engine& Engine::current() {
 
 bool Engine::exists() {
     return gEngine != nullptr;
+}
+
+RunContext& RunContext::current() {
+    return Engine::current().run();
+}
+
+RunContext* RunContext::active() {
+    Engine* engine = gEngine.load();
+    return engine ? &engine->run() : nullptr;
+}
+
+std::shared_mutex& RunContext::runLock() {
+    static std::shared_mutex m;
+    return m;
 }
 uint64_t Engine::runId() {
     return gRunId;

@@ -1,6 +1,7 @@
 #include "platform/core/run_context.h"
 
-#include "platform/core/engine.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -8,7 +9,10 @@ namespace detail {
 size_t newRunSlotIndex() {
     static std::atomic<size_t> next{0};
     const size_t index = next++;
-    assert(index < RunContext::kMaxSlots && "more kinds of run state than RunContext::kMaxSlots");
+    if (index >= RunContext::kMaxSlots) {
+        std::fputs("more kinds of run state than RunContext::kMaxSlots: raise it\n", stderr);
+        std::abort();
+    }
     return index;
 }
 }  // namespace detail
@@ -27,14 +31,6 @@ RunContext::~RunContext() {
         }
         last.destroy(last.object);
     }
-}
-
-RunContext& RunContext::current() {
-    return Engine::current().run();
-}
-
-RunContext* RunContext::active() {
-    return Engine::exists() ? &Engine::current().run() : nullptr;
 }
 
 void* RunContext::install(size_t index, void* made, Destroy destroy) {

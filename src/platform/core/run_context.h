@@ -2,11 +2,11 @@
 
 #include <array>
 #include <atomic>
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -41,10 +41,17 @@ class RunContext {
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
-    // The context of the running engine. Asserts that an engine exists.
+    // The context of the running engine. Asserts that an engine exists. Main thread.
     static RunContext& current();
-    // The context of the running engine, or null when none runs.
+    // The context of the running engine, or null when none runs. Main thread.
     static RunContext* active();
+    // Calls f with the running engine's context, or null when none runs, from any thread: the
+    // run does not end while f runs. f must not make or destroy an engine.
+    template <class F>
+    static decltype(auto) withActive(F&& f) {
+        std::shared_lock lock(runLock());
+        return f(active());
+    }
 
     // The slot of type T, value-initialised on first use in this run.
     template <class T>
@@ -65,13 +72,17 @@ class RunContext {
         return *static_cast<T*>(
             install(index, made.release(), [](void* p) { delete static_cast<T*>(p); }));
     }
+    // The slot numbered `index` if this run has made it, else null.
     template <class T>
     T* findSlot(size_t index) const {
-        assert(index < kMaxSlots && "more kinds of run state than RunContext::kMaxSlots");
         return static_cast<T*>(slots_[index].load(std::memory_order_acquire));
     }
 
   private:
+    friend class Engine;
+    // Held shared by withActive; the engine takes it exclusively to start or end its run.
+    static std::shared_mutex& runLock();
+
     using Destroy = void (*)(void*);
     // Stores a freshly made slot, or destroys it when another thread stored one first.
     void* install(size_t index, void* made, Destroy destroy);
@@ -105,11 +116,13 @@ class PerRun {
             return std::make_unique<T>();
         });
     }
-    // This run's value, or the initial one when no engine runs or the run never set it.
+    // This run's value, or the initial one when no engine runs or the run never set it. Any
+    // thread.
     T value() const {
-        if (const RunContext* run = RunContext::active())
-            if (const T* v = run->findSlot<T>(index_)) return *v;
-        return initial_ ? *initial_ : T{};
+        return RunContext::withActive([this](const RunContext* run) -> T {
+            if (const T* v = run ? run->findSlot<T>(index_) : nullptr) return *v;
+            return initial_ ? *initial_ : T{};
+        });
     }
     operator T() const { return value(); }
     PerRun& operator=(T v) {

@@ -8,28 +8,20 @@
 namespace engine {
 namespace {
 
-// One lock for installing, calling and ending the run, so a backend is never destroyed under
-// a caller on another thread.
+// One lock for installing and calling, so a backend is never replaced under a caller on
+// another thread (nor does the run end under it: RunContext::withActive).
 std::mutex& serviceMutex() {
     static std::mutex m;
     return m;
 }
 
-// The run's backend. It goes with the run, under the service lock.
+// The run's backend; it goes with the run.
 struct Installed {
     std::unique_ptr<VibrationBackend> backend;
-    ~Installed() {
-        std::unique_ptr<VibrationBackend> old;
-        {
-            std::lock_guard lock(serviceMutex());
-            old = std::move(backend);
-        }
-    }
 };
 
-// The running engine's backend, or null. Call with the service lock held.
-VibrationBackend* installedLocked() {
-    const RunContext* run = RunContext::active();
+// The running engine's backend, or null. Call with the service lock held, inside the run.
+VibrationBackend* installedLocked(const RunContext* run) {
     const Installed* i = run ? run->find<Installed>() : nullptr;
     return i ? i->backend.get() : nullptr;
 }
@@ -38,8 +30,10 @@ VibrationBackend* installedLocked() {
 
 void Vibration::vibrate(int64_t milliseconds) {
     if (milliseconds <= 0) return;
-    std::lock_guard lock(serviceMutex());
-    if (VibrationBackend* b = installedLocked()) b->vibrate(milliseconds);
+    RunContext::withActive([milliseconds](const RunContext* run) {
+        std::lock_guard lock(serviceMutex());
+        if (VibrationBackend* b = installedLocked(run)) b->vibrate(milliseconds);
+    });
 }
 
 void Vibration::setBackend(std::unique_ptr<VibrationBackend> backend) {
@@ -55,7 +49,7 @@ void Vibration::setBackend(std::unique_ptr<VibrationBackend> backend) {
 
 VibrationBackend* Vibration::backend() {
     std::lock_guard lock(serviceMutex());
-    return installedLocked();
+    return installedLocked(RunContext::active());
 }
 
 void RecordingVibration::vibrate(int64_t milliseconds) {
