@@ -8,8 +8,10 @@ function(glimmet_add_test name)
     glimmet_link_modules(${name} ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE glimmet_warnings GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE GLIMMET_TEST_CONTENT_DIR="${GLIMMET_CONTENT_DIR}")
+    # Test names are GoogleTest's own (parameterised cases carry their name generator's suffix),
+    # never a dump of the parameter's bytes.
     gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "GLIMMET_CONTENT_DIR=${GLIMMET_CONTENT_DIR}" TIMEOUT 300)
 endfunction()
 

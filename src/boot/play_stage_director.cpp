@@ -6,6 +6,7 @@
 #include "assets/sound_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/resources/data_files.h"
 #include "stage/game_manager.h"
@@ -89,6 +90,10 @@ void PlayStageDirector::report(bool won) {
         engine::Application::quit();
         return;
     }
+    if (!won) {
+        engine::startTask(*this, afterLoss(level));
+        return;
+    }
     // Without screens yet: straight on to the next stage that ships, or the same one again.
     int next = level;
     if (won) {
@@ -98,4 +103,24 @@ void PlayStageDirector::report(bool won) {
         if (!std::filesystem::exists(file)) next = 1;
     }
     engine::startTask(*this, playStage(next));
+}
+
+engine::Task PlayStageDirector::afterLoss(int level) {
+    // Until the lose screen offers it: R within two seconds rewinds the lost throw once per
+    // attempt, as the lose screen's rewind would; otherwise the stage starts again.
+    for (float waited = 0; waited < 2.0f; waited += engine::Time::deltaTime()) {
+        co_await engine::nextFrame();
+        GameManager* gm = GameManager::Instance();
+        UIManager* ui = UIManager::Instance;
+        if (!engine::Input::keyPressed("R") || !gm || !ui || !ui->canDoRewind || gm->balls.empty())
+            continue;
+        ui->canDoRewind = false;
+        if (SoundManager* sound = SoundManager::Instance) sound->PlaySound(Enums::SFX::REWIND);
+        ui->SetUIState(Enums::UISTATE::GAMEPLAY, true);
+        gm->Rewind();
+        std::cout << "rewind" << std::endl;
+        waitingForResult_ = true;
+        co_return;
+    }
+    co_await playStage(level);
 }

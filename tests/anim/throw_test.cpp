@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 
 #include "anim_fixture.h"
 #include "platform/anim/animation_events.h"
@@ -45,9 +46,9 @@ GLIMMET_REGISTER_STATE_BEHAVIOUR(ReleaseHook, "ReleaseHook");
 
 // The frame time must not change the order: frames of 1/30 s, of 0.07 s (the release at
 // 0.3 s falls inside a frame) and of 0.1 s (the longest frame the engine runs).
-class ThrowTest : public ::testing::TestWithParam<float>, public AnimFixture {
+class ThrowStatesTest : public ::testing::TestWithParam<float>, public AnimFixture {
   protected:
-    ThrowTest() : AnimFixture(GetParam()) {
+    ThrowStatesTest() : AnimFixture(GetParam()) {
         go = instantiate(*Resources::load<Template>("Prefabs/Thrower"));
         animator = go->getComponent<Animator>();
         thrower = go->getComponent<TestThrower>();
@@ -73,7 +74,7 @@ class ThrowTest : public ::testing::TestWithParam<float>, public AnimFixture {
     TestThrower* thrower = nullptr;
 };
 
-TEST_P(ThrowTest, ThrowLeadsToTheHookThenTheReleaseEventWhileThrowIsCurrentThenIdle) {
+TEST_P(ThrowStatesTest, ThrowLeadsToTheHookThenTheReleaseEventWhileThrowIsCurrentThenIdle) {
     playToIdle("Throw");
     const std::vector<std::string> expected = {"state:Throw", "hook@Throw", "event@Throw",
                                                "state:Idle"};
@@ -81,7 +82,7 @@ TEST_P(ThrowTest, ThrowLeadsToTheHookThenTheReleaseEventWhileThrowIsCurrentThenI
     EXPECT_NEAR(thrower->armAtHook, 90, 1e-3f) << "the hook sees the pose of the release";
 }
 
-TEST_P(ThrowTest, ThrowRevLeadsToItsHookWhileThrowRevIsCurrentThenIdle) {
+TEST_P(ThrowStatesTest, ThrowRevLeadsToItsHookWhileThrowRevIsCurrentThenIdle) {
     playToIdle("Throw_Rev");
     // The reversed body clip passes the release event too, with "Throw_Rev" current: the
     // game's release mark ignores it.
@@ -91,7 +92,7 @@ TEST_P(ThrowTest, ThrowRevLeadsToItsHookWhileThrowRevIsCurrentThenIdle) {
     EXPECT_NEAR(thrower->armAtHook, 90, 1e-3f) << "back at the release pose";
 }
 
-TEST_P(ThrowTest, ASecondThrowRepeatsTheSameOrder) {
+TEST_P(ThrowStatesTest, ASecondThrowRepeatsTheSameOrder) {
     playToIdle("Throw");
     thrower->log.clear();
     playToIdle("Throw");
@@ -100,6 +101,9 @@ TEST_P(ThrowTest, ASecondThrowRepeatsTheSameOrder) {
     EXPECT_EQ(thrower->log, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, ThrowTest, ::testing::Values(1.0f / 30, 0.07f, 0.1f));
+INSTANTIATE_TEST_SUITE_P(FrameTimes, ThrowStatesTest, ::testing::Values(1.0f / 30, 0.07f, 0.1f),
+                         [](const ::testing::TestParamInfo<float>& p) {
+                             return std::to_string(int(p.param * 1000 + 0.5f)) + "ms";
+                         });
 
 }  // namespace

@@ -13,7 +13,7 @@ using engine::GameObject;
 
 namespace {
 
-class ThrowTest : public ContentTest {
+class PlayerThrowTest : public ContentTest {
   protected:
     void SetUp() override {
         player = make("Prefabs/Player/Glimmet");
@@ -82,7 +82,7 @@ class ThrowTest : public ContentTest {
     float lowestZBeforeHook = 10, highestBeforeHook = -10;
 };
 
-TEST_F(ThrowTest, ThrowReleasesTheBallThenMarksTheReleaseThenGoesBackToIdle) {
+TEST_F(PlayerThrowTest, ThrowReleasesTheBallThenMarksTheReleaseThenGoesBackToIdle) {
     EXPECT_EQ(animator->currentStateName(0), "Idle");
     playToIdle("Throw");
     const std::vector<std::string> expected = {"hook@Throw", "mark@Throw", "Idle"};
@@ -94,7 +94,7 @@ TEST_F(ThrowTest, ThrowReleasesTheBallThenMarksTheReleaseThenGoesBackToIdle) {
     EXPECT_EQ(ballObject->transform().position(), thrower->trajectories[0]->transform().position());
 }
 
-TEST_F(ThrowTest, TheArmWindsUpBehindAndReleasesHighInFront) {
+TEST_F(PlayerThrowTest, TheArmWindsUpBehindAndReleasesHighInFront) {
     const glm::vec3 rest = hand();
     playToIdle("Throw");
     EXPECT_LT(lowestZBeforeHook, rest.z - 0.25f) << "the wind-up takes the hand back";
@@ -108,7 +108,7 @@ TEST_F(ThrowTest, TheArmWindsUpBehindAndReleasesHighInFront) {
         EXPECT_FLOAT_EQ(dot->transform().position().y, flightHeight);
 }
 
-TEST_F(ThrowTest, ThrowRevBringsTheBallBackToTheHandThenGoesBackToIdle) {
+TEST_F(PlayerThrowTest, ThrowRevBringsTheBallBackToTheHandThenGoesBackToIdle) {
     playToIdle("Throw");
     log.clear();
     playToIdle("Throw_Rev");
@@ -119,7 +119,7 @@ TEST_F(ThrowTest, ThrowRevBringsTheBallBackToTheHandThenGoesBackToIdle) {
     EXPECT_EQ(ballObject->transform().localPosition(), glm::vec3(0));
 }
 
-TEST_F(ThrowTest, EveryThrowPlaysTheSameWay) {
+TEST_F(PlayerThrowTest, EveryThrowPlaysTheSameWay) {
     for (int i = 0; i < 3; ++i) {
         log.clear();
         thrower->shoot = false;

@@ -19,7 +19,7 @@
 
 namespace {
 
-class ThrowTest : public ::testing::Test {
+class ThrowPlayTest : public ::testing::Test {
   protected:
     void start(int stage, bool autoplay = false) {
         Harness::Options o;
@@ -50,7 +50,7 @@ class ThrowTest : public ::testing::Test {
     NewTrajectory* thrower = nullptr;
 };
 
-TEST_F(ThrowTest, AFullFlightVisitsEveryDotThenPushesOnce) {
+TEST_F(ThrowPlayTest, AFullFlightVisitsEveryDotThenPushesOnce) {
     start(1);
     clearTheWay();
     engine::GameObject* ball = thrower->bullet.get();
@@ -89,9 +89,14 @@ TEST_F(ThrowTest, AFullFlightVisitsEveryDotThenPushesOnce) {
     EXPECT_GT(glm::length(body->velocity()), 5.0f) << "500 for one 0.02 s step adds 10";
 }
 
-TEST_F(ThrowTest, AnUncaughtBallAtRestLosesTheStageOnce) {
+TEST_F(ThrowPlayTest, AnUncaughtBallAtRestLosesTheStageOnce) {
     start(1);
     clearTheWay(true);  // the pushed ball lands on the ground, rolls out and stops
+    int stopped = 0;
+    gm->ballStopped = [&stopped, lose = gm->ballStopped] {
+        ++stopped;
+        if (lose) lose();
+    };
     h->press(centre());
     h->step(2);
     h->release();
@@ -99,13 +104,10 @@ TEST_F(ThrowTest, AnUncaughtBallAtRestLosesTheStageOnce) {
         h->runUntil([] { return UIManager::Instance->CURRSTATE == Enums::UISTATE::LOSE; }, 30 * 30))
         << "the ball never came to rest";
     h->step(30);
-    int stopped = 0;
-    for (const auto& line : h->logLines())
-        if (line.find("BallStopped called!") != std::string::npos) ++stopped;
     EXPECT_EQ(stopped, 1);
 }
 
-TEST_F(ThrowTest, AReleaseInTheTopStripDoesNothing) {
+TEST_F(ThrowPlayTest, AReleaseInTheTopStripDoesNothing) {
     start(1);
     const glm::vec2 top{float(engine::screenSize().x) / 2, float(engine::screenSize().y) - 100};
     const bool couldShoot = thrower->canShoot;
@@ -119,7 +121,7 @@ TEST_F(ThrowTest, AReleaseInTheTopStripDoesNothing) {
     EXPECT_EQ(thrower->bullet->parent(), thrower->handle.get()) << "still in the hand";
 }
 
-TEST_F(ThrowTest, TheAutoplayerWinsATwoSectionStage) {
+TEST_F(ThrowPlayTest, TheAutoplayerWinsATwoSectionStage) {
     start(2, true);
     std::vector<int> sectionsSeen;
     const bool won = h->runUntil(
@@ -137,7 +139,7 @@ TEST_F(ThrowTest, TheAutoplayerWinsATwoSectionStage) {
     EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win raised the saved stage number";
 }
 
-TEST_F(ThrowTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
+TEST_F(ThrowPlayTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
     std::vector<glm::vec3> runs[2];
     for (auto& positions : runs) {
         start(1);
@@ -160,7 +162,7 @@ TEST_F(ThrowTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
 
 namespace {
 
-TEST_F(ThrowTest, ABallHittingAnObstacleCollapsesItAndARestoreStandsItUp) {
+TEST_F(ThrowPlayTest, ABallHittingAnObstacleCollapsesItAndARestoreStandsItUp) {
     start(1);
     GlimmetObstacle* obstacle = gm->environment->getComponentInChildren<GlimmetObstacle>();
     ASSERT_TRUE(obstacle) << "stage 1 has an obstacle";
@@ -192,7 +194,7 @@ TEST_F(ThrowTest, ABallHittingAnObstacleCollapsesItAndARestoreStandsItUp) {
     EXPECT_LT(glm::distance(part->transform().position(), standing), 0.1f);
 }
 
-TEST_F(ThrowTest, OnlyBallsCollapseObstacles) {
+TEST_F(ThrowPlayTest, OnlyBallsCollapseObstacles) {
     start(1);
     GlimmetObstacle* obstacle = gm->environment->getComponentInChildren<GlimmetObstacle>();
     ASSERT_TRUE(obstacle);
@@ -207,7 +209,7 @@ TEST_F(ThrowTest, OnlyBallsCollapseObstacles) {
 
 namespace {
 
-TEST_F(ThrowTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
+TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
     start(1);
     Rotator* turntable = gm->rotatorGlimmet.get();
     ASSERT_TRUE(turntable);

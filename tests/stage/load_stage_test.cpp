@@ -195,7 +195,8 @@ TEST_F(LoadStageTest, OneSectionStageIsWonHalfASecondAfterItsLastCatch) {
     eng.frame();
     EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::WIN);
     EXPECT_EQ(gm->currSection, 0) << "stays on the last section";
-    EXPECT_TRUE(logged("Last Section! currSection >= sections Length!"));
+    // A warning line, so only a debug build writes it.
+    EXPECT_EQ(logged("Last Section! currSection >= sections Length!"), ZORVIK::isDebugBuild);
 }
 
 TEST_F(LoadStageTest, SectionLookups) {

@@ -25,6 +25,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // SDL_mixer stores a channel's pause as the tick count at which it was paused, so a pause
+    // in SDL's first millisecond would read as "not paused". Start after that millisecond.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
     Mix_QuerySpec(&b->frequency_, &b->format_, &b->channels_);
     b->channelOwner_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
