@@ -111,11 +111,12 @@ engine::Task PlayStageDirector::afterLoss(int level) {
     for (float waited = 0; waited < 2.0f; waited += engine::Time::deltaTime()) {
         co_await engine::nextFrame();
         GameManager* gm = GameManager::Instance();
-        UIManager* ui = UIManager::Instance;
+        UIManager* ui = UIManager::Instance.get();
         if (!engine::Input::keyPressed("R") || !gm || !ui || !ui->canDoRewind || gm->balls.empty())
             continue;
         ui->canDoRewind = false;
-        if (SoundManager* sound = SoundManager::Instance) sound->PlaySound(Enums::SFX::REWIND);
+        if (SoundManager* sound = SoundManager::Instance.get())
+            sound->PlaySound(Enums::SFX::REWIND);
         ui->SetUIState(Enums::UISTATE::GAMEPLAY, true);
         gm->Rewind();
         std::cout << "rewind" << std::endl;

@@ -138,7 +138,7 @@ TEST(RunStateTest, ASecondEngineSeesNothingOfTheFirst) {
          [] { return text(ZORVIK::isDebugBuild.value()); }},
         {"screen controller",
          [](engine::Engine& e) { e.scene().createObject("UI").addComponent<UIManager>(); },
-         [] { return text(bool(UIManager::Instance)); }},
+         [] { return text(bool(UIManager::Instance.get())); }},
         {"scene singleton (its end)",
          [](engine::Engine& e) {
              e.scene().destroy(Ledger::Instance()->gameObject());
