@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/task/task.h"
 #include "platform/widgets/sprite.h"
 
 // Sprite look-up by name (item and ball icons) and short-lived visual effects spawned at a
 // point. Effect requests are queued and started one per frame, so a burst of requests never
-// builds every effect in the same frame. One instance in the main scene, in Instance.
+// builds every effect in the same frame. One instance in the main scene, in Instance (absent
+// once it is gone).
 //
 // Scene fields: "tp1", "tp2" (arrays of sprite resource paths).
 class ResourcesManager : public engine::Component {
   public:
-    static inline ResourcesManager* Instance = nullptr;
+    static inline engine::Ref<ResourcesManager> Instance;
     static constexpr const char* PARTICLE_PATH = "Prefabs/VFX/";
 
     std::vector<std::shared_ptr<const engine::Sprite>> tp1;
@@ -44,7 +46,6 @@ class ResourcesManager : public engine::Component {
     void awake() override;
     void start() override;
     void update() override;
-    void onDestroy() override;
 
   private:
     void fillSprites();

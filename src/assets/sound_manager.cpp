@@ -70,7 +70,3 @@ engine::Task SoundManager::LoadAudio(std::string path, std::function<void(Clip)>
 void SoundManager::awake() {
     Instance = this;
 }
-
-void SoundManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}

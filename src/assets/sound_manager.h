@@ -15,10 +15,10 @@
 // The game's short sound effects on one channel and music on another. The clips are loaded
 // at start-up by Preload; afterwards any part of the game plays an effect by its SFX value.
 // The player's sound switch mutes or unmutes both channels. One instance in the main scene,
-// in Instance.
+// in Instance (absent once it is gone).
 class SoundManager : public engine::Component {
   public:
-    static inline SoundManager* Instance = nullptr;
+    static inline engine::Ref<SoundManager> Instance;
     static constexpr const char* AUDIO_PATH = "Audio/";
     static constexpr int SFX_COUNT = 16;
     static constexpr int BGM_COUNT = 10;
@@ -72,7 +72,6 @@ class SoundManager : public engine::Component {
 
   protected:
     void awake() override;
-    void onDestroy() override;
 
   private:
     // Starts the music loop unless it already plays (or is not loaded, or has no channel).

@@ -7,6 +7,7 @@
 #include "boot/physics_debug_overlay.h"
 #include "boot/play_stage_director.h"
 #include "services/ads_manager.h"
+#include "services/zorvik.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
@@ -88,13 +89,14 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 }
 
 GameRuntime::~GameRuntime() {
-    // The game's destroy hooks may still save: the engine goes before the store.
+    // The game's destroy hooks may still save: the engine (and with it the run's state) goes
+    // before the store.
     engine_.reset();
-    engine::setSharedStore(nullptr);
-    engine::Vibration::setBackend(nullptr);
 }
 
 bool GameRuntime::boot() {
+    // Before any game component starts, so that a release build logs no information line.
+    ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
     if (auto* ads = engine_->scene().findObjectOfType<AdsManager>(true)) {
         const AdsOverride& o = options_.ads;

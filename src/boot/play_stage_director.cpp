@@ -16,18 +16,18 @@ void PlayStageDirector::start() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     gm->ballStopped = [] {
-        if (UIManager* ui = UIManager::Instance) ui->LoseGame();
+        if (UIManager* ui = UIManager::Instance.get()) ui->LoseGame();
     };
     engine::startTask(*this, begin());
 }
 
 engine::Task PlayStageDirector::begin() {
-    if (SoundManager* sound = SoundManager::Instance) {
+    if (SoundManager* sound = SoundManager::Instance.get()) {
         co_await sound->Preload();
-        if (UIManager* ui = UIManager::Instance) sound->MuteSound(ui->userData.sound);
+        if (UIManager* ui = UIManager::Instance.get()) sound->MuteSound(ui->userData.sound);
     }
     if (stage <= 0) {
-        UIManager* ui = UIManager::Instance;
+        UIManager* ui = UIManager::Instance.get();
         if (ui) ui->CheckingLevelMax();
         stage = ui ? ui->userData.level : 1;
     }
@@ -36,7 +36,7 @@ engine::Task PlayStageDirector::begin() {
 
 engine::Task PlayStageDirector::playStage(int level) {
     GameManager* gm = GameManager::Instance();
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (!gm || !ui) co_return;
     const auto file = engine::DataFiles::root() / "Map/default" / (std::to_string(level) + ".txt");
     if (!std::filesystem::exists(file)) {
@@ -66,7 +66,7 @@ void PlayStageDirector::end(int code) {
 }
 
 void PlayStageDirector::update() {
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (!waitingForResult_ || !ui) return;
     // S looks at the player in the shop view (the turntable can be dragged) and back.
     if (engine::Input::keyPressed("S")) {
@@ -122,11 +122,12 @@ engine::Task PlayStageDirector::afterLoss(int level) {
     for (float waited = 0; waited < 2.0f; waited += engine::Time::deltaTime()) {
         co_await engine::nextFrame();
         GameManager* gm = GameManager::Instance();
-        UIManager* ui = UIManager::Instance;
+        UIManager* ui = UIManager::Instance.get();
         if (!engine::Input::keyPressed("R") || !gm || !ui || !ui->canDoRewind || gm->balls.empty())
             continue;
         ui->canDoRewind = false;
-        if (SoundManager* sound = SoundManager::Instance) sound->PlaySound(Enums::SFX::REWIND);
+        if (SoundManager* sound = SoundManager::Instance.get())
+            sound->PlaySound(Enums::SFX::REWIND);
         ui->SetUIState(Enums::UISTATE::GAMEPLAY, true);
         gm->Rewind();
         std::cout << "rewind" << std::endl;

@@ -1,7 +1,6 @@
 #include "play/catcher.h"
 
 #include "platform/anim/animator.h"
-#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/resources/field_reader.h"
@@ -27,7 +26,7 @@ void Catcher::awake() {
     ZORVIK::Log("setup CC");
     for (engine::Collider* c : gameObject().getComponentsInChildren<engine::Collider>()) {
         engine::GameObject& part = c->gameObject();
-        engine::logInfo(part.name());
+        ZORVIK::Log(part.name());
         part.addComponent<ColliderCallback>();
         colliders.emplace_back(part.getComponent<ColliderCallback>());
     }
@@ -92,7 +91,7 @@ void Catcher::catchBall(engine::GameObject& ball) {
     vibrate(300);
     if (engine::Animator* a = animatorOf()) a->play("Catch");
     if (gm) ++gm->ballCatch;
-    if (UIManager* ui = UIManager::Instance)
+    if (UIManager* ui = UIManager::Instance.get())
         if (UIGameplay* g = ui->uiGameplay.get()) g->SetCurrentBall();
 
     holdBall = &ball;

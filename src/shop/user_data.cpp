@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/run_context.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
 #include "platform/storage/record_json.h"
@@ -15,7 +18,12 @@ namespace {
 constexpr const char* kUnreadableKey = "data.unreadable";
 constexpr const char* kBallPath = "Prefabs/Player/Balls/";
 
-UserData* gCurrent = nullptr;
+// The run's current record and the component that holds it.
+struct CurrentRecord {
+    UserData* record = nullptr;
+    bool owned = false;
+    engine::Ref<engine::Component> owner;
+};
 
 // Keeps a copy of stored text that could not be read, under "data.unreadable" (or
 // "data.unreadable.2", ... when an older, different copy is there already), so the player's
@@ -110,9 +118,15 @@ void UserData::SetBall(const std::string& ballId, const std::string& ballResourc
 }
 
 UserData* currentUserData() {
-    return gCurrent;
+    const engine::RunContext* run = engine::RunContext::active();
+    const CurrentRecord* c = run ? run->find<CurrentRecord>() : nullptr;
+    if (!c || (c->owned && !c->owner)) return nullptr;
+    return c->record;
 }
 
-void setCurrentUserData(UserData* record) {
-    gCurrent = record;
+void setCurrentUserData(UserData* record, engine::Component* owner) {
+    CurrentRecord& c = engine::RunContext::current().get<CurrentRecord>();
+    c.record = record;
+    c.owned = owner != nullptr;
+    c.owner = owner;
 }

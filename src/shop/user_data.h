@@ -65,8 +65,13 @@ class UserData {
     }
 };
 
-// The record the running game plays with, or null before there is one. The screen controller
-// (UIManager) holds the one record of the run in its userData and points this at it when it
-// starts, and back at null when it goes.
+namespace engine {
+class Component;
+}
+
+// The record the running game plays with, or null before there is one (in every new run) and
+// once its owner is gone. The screen controller (UIManager) holds the one record of the run
+// in its userData and points this at it when it starts, as its owner.
 UserData* currentUserData();
-void setCurrentUserData(UserData* record);
+// Without an owner the record stays current until another is set or the run ends.
+void setCurrentUserData(UserData* record, engine::Component* owner = nullptr);

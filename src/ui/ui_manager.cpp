@@ -29,13 +29,8 @@ void UIManager::start() {
         orthoSize = c->orthographicSize;
     }
     userData = UserData::Load();
-    setCurrentUserData(&userData);
+    setCurrentUserData(&userData, this);
     ZORVIK::Log(engine::writeRecord(userData));
-}
-
-void UIManager::onDestroy() {
-    if (currentUserData() == &userData) setCurrentUserData(nullptr);
-    if (Instance == this) Instance = nullptr;
 }
 
 void UIManager::SetSection(int level, int totalSection) {

@@ -14,10 +14,10 @@ class Camera;
 }
 
 // The screen controller and holder of the run-time state the screens share. One instance,
-// stored in Instance when it is created.
+// stored in Instance when it is created; Instance reads absent once it is gone.
 class UIManager : public engine::Component {
   public:
-    static inline UIManager* Instance = nullptr;
+    static inline engine::Ref<UIManager> Instance;
 
     engine::Ref<UIGameplay> uiGameplay;
 
@@ -65,5 +65,4 @@ class UIManager : public engine::Component {
     glm::vec3 PlayViewPos{0};  // taken from the camera at start
     glm::vec3 PlayViewRot{31.817f, 0, 0};
     float orthoSize = 5;  // taken from the camera at start
-    void onDestroy() override;
 };

@@ -37,7 +37,6 @@ class SoundManagerTest : public StoreTest {
         setCurrentUserData(&record);
     }
     ~SoundManagerTest() override {
-        setCurrentUserData(nullptr);
         Resources::clearCache();
         Resources::setRoot(contentResources());
     }
@@ -67,7 +66,6 @@ class SoundManagerTest : public StoreTest {
         return out;
     }
 
-    Engine eng;
     NullAudioBackend* audio = nullptr;
     UserData record;
     GameObject& managerObject = eng.scene().createObject("SoundManager");
@@ -76,7 +74,7 @@ class SoundManagerTest : public StoreTest {
 };
 
 TEST_F(SoundManagerTest, InstanceIsTheManager) {
-    EXPECT_EQ(SoundManager::Instance, &sounds);
+    EXPECT_EQ(SoundManager::Instance.get(), &sounds);
 }
 
 TEST_F(SoundManagerTest, PreloadLoadsTheSixteenClipsOneAfterAnother) {

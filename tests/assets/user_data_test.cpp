@@ -218,7 +218,6 @@ class SetBallTest : public UserDataTest {
         engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
     }
 
-    engine::Engine eng;
     NewTrajectory& thrower = eng.scene().createObject("Player").addComponent<NewTrajectory>();
 };
 
@@ -243,13 +242,21 @@ TEST_F(SetBallTest, AnOwnedBallWithoutATemplateChangesNothing) {
     EXPECT_NE(lines.back().find("Prefabs/Player/Balls/BenchBall"), std::string::npos);
 }
 
-TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHolds) {
+TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHoldsWhileItsHolderLives) {
     UserData held;
-    held.vibrate = false;
     setCurrentUserData(&held);
     EXPECT_EQ(currentUserData(), &held);
     setCurrentUserData(nullptr);
     EXPECT_EQ(currentUserData(), nullptr);
+
+    struct Holder : engine::Component {};
+    engine::GameObject& go = eng.scene().createObject("Holder");
+    setCurrentUserData(&held, &go.addComponent<Holder>());
+    eng.frame();
+    EXPECT_EQ(currentUserData(), &held);
+    eng.scene().destroy(go);
+    eng.frame();
+    EXPECT_EQ(currentUserData(), nullptr) << "the record went with its holder";
 }
 
 }  // namespace

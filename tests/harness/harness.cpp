@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "platform/core/application.h"
+
 namespace {
 
 std::filesystem::path freshDataDir() {
@@ -40,6 +42,7 @@ Harness::Harness(Options options) {
     boot.physicsDebug = options.physicsDebug;
     boot.ads = options.ads;
     runtime_ = std::make_unique<GameRuntime>(boot);
+    if (options.debugBuild) engine::Application::overrideDebugBuild(*options.debugBuild);
 }
 
 Harness::~Harness() {

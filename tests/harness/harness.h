@@ -4,6 +4,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class Harness {
         AdsOverride ads;  // --ads
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;
+        // Play as a release (false) or debug (true) build would; unset: this build's kind.
+        std::optional<bool> debugBuild;
     };
 
     Harness();

@@ -36,7 +36,7 @@ class ThrowPlayTest : public ::testing::Test {
         thrower = gm->trajectoryPlayer.get();
     }
     bool readyToThrow() const {
-        const UIManager* ui = UIManager::Instance;
+        const UIManager* ui = UIManager::Instance.get();
         const NewTrajectory* t = gm->trajectoryPlayer.get();
         return ui && ui->isGame && t && t->bullet && t->canShoot;
     }
@@ -285,7 +285,7 @@ TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
 // Every attempt starts with none of the stage's gems: those of a lost attempt are gone.
 TEST_F(ThrowPlayTest, ALostAttemptLeavesNoGemsToTheNext) {
     start(1);
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     ui->tempGems = 1;   // a gem picked up on the way
     gm->BallStopped();  // the thrown ball came to rest uncaught
     ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::LOSE);

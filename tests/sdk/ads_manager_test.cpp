@@ -303,7 +303,7 @@ TEST_F(AdsManagerTest, ARewardedAdvertBlocksPlayAndFinishes) {
     NewTrajectory* thrower = GameManager::Instance()->trajectoryPlayer.get();
     ASSERT_TRUE(h->runUntil(
         [&] {
-            const UIManager* ui = UIManager::Instance;
+            const UIManager* ui = UIManager::Instance.get();
             return ui && ui->isGame && thrower->bullet && thrower->canShoot;
         },
         900));

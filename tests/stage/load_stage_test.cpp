@@ -314,10 +314,8 @@ TEST(DeviceSettingsTest, TheControllerSetsUpTheDeviceWhenItFirstRuns) {
         EXPECT_EQ(engine::Application::targetFrameRate(), 30);
         EXPECT_TRUE(engine::Application::screenNeverSleeps());
         EXPECT_FALSE(engine::Input::multiTouchEnabled());
-        EXPECT_EQ(ZORVIK::isDebugBuild, engine::Application::isDebugBuild());
+        EXPECT_EQ(ZORVIK::isDebugBuild.value(), engine::Application::isDebugBuild());
         EXPECT_EQ(gm.specialFxLoaded.size(), 2u);
-        engine::Input::setMultiTouchEnabled(true);
-        ZORVIK::isDebugBuild = true;
     }
 }
 

@@ -189,7 +189,6 @@ TEST_F(UiResources, TemplatesDeclareAWholeScreen) {
         return true;
     });
     tap({50, 50});
-    setBoundCallDispatcher({});
     EXPECT_EQ(calls, (std::vector<std::string>{"UI(Clone).Resume"}));
 }
 

@@ -48,7 +48,7 @@ BootOptions windowRun(int stage, const fs::path& dataDir) {
 }
 
 bool playing() {
-    const UIManager* ui = UIManager::Instance;
+    const UIManager* ui = UIManager::Instance.get();
     return ui && ui->isGame;
 }
 

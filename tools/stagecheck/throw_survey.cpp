@@ -42,7 +42,7 @@ bool visible(const engine::Camera& camera, glm::vec3 p, float radius) {
 
 bool readyToThrow(const NewTrajectory& thrower) {
     const GameManager* gm = GameManager::existingInstance();
-    const UIManager* ui = UIManager::Instance;
+    const UIManager* ui = UIManager::Instance.get();
     const engine::GameObject* ball = thrower.bullet.get();
     return gm && ui && ui->isGame && ui->CURRSTATE == Enums::UISTATE::GAMEPLAY && ball &&
            ball->parent() == thrower.handle.get() && thrower.canShoot && !gm->IsBallFlying &&

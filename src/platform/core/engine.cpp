@@ -1,18 +1,23 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "platform/core/application.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/task/async.h"
 
 namespace engine {
 namespace {
 
-Engine* gEngine = nullptr;
+// Read from other threads too (RunContext::active).
+std::atomic<Engine*> gEngine{nullptr};
 uint64_t gRunId = 0;
 
 double wallSeconds() {
@@ -22,12 +27,13 @@ double wallSeconds() {
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(config) {
+Engine::Engine(EngineConfig config) : config_(config), run_(std::make_unique<RunContext>()) {
     assert(!gEngine && "only one Engine may exist at a time");
-    gEngine = this;
+    {
+        std::unique_lock lock(RunContext::runLock());
+        gEngine = this;
+    }
     ++gRunId;
-    Time::state() = Time::State{};
-    Application::reset();
     tasks_ = std::make_unique<TaskScheduler>();
     scene_ = std::make_unique<Scene>();
 }
@@ -38,16 +44,37 @@ Engine::~Engine() {
     tasks_.reset();
     modules_.clear();
     AsyncPublisher::discardAll();
-    gEngine = nullptr;
+    // The run's state goes last, once no engine is current any more (and no other thread is
+    // still inside the run: RunContext::withActive).
+    {
+        std::unique_lock lock(RunContext::runLock());
+        gEngine = nullptr;
+    }
+    run_.reset();
 }
 
 Engine& Engine::current() {
-    assert(gEngine && "no Engine: create an engine::Engine first");
-    return *gEngine;
+    Engine* engine = gEngine.load();
+    assert(engine && "no Engine: create an engine::Engine first");
+    return *engine;
 }
 
 bool Engine::exists() {
     return gEngine != nullptr;
+}
+
+RunContext& RunContext::current() {
+    return Engine::current().run();
+}
+
+RunContext* RunContext::active() {
+    Engine* engine = gEngine.load();
+    return engine ? &engine->run() : nullptr;
+}
+
+std::shared_mutex& RunContext::runLock() {
+    static std::shared_mutex m;
+    return m;
 }
 uint64_t Engine::runId() {
     return gRunId;

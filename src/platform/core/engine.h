@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RunContext;
+
 // A system the engine drives at fixed points of the frame (physics, input, tweens,
 // animation, rendering, audio). Each hook is optional.
 class EngineModule {
@@ -61,6 +63,9 @@ class Engine {
     static uint64_t runId();
 
     const EngineConfig& config() const { return config_; }
+    // This run's state (clocks, input, settings, installed backends, ...): fresh with every
+    // engine, destroyed after the scene and the modules.
+    RunContext& run() { return *run_; }
     Scene& scene() { return *scene_; }
     TaskScheduler& tasks() { return *tasks_; }
 
@@ -85,6 +90,7 @@ class Engine {
     float nextFrameTime();
 
     EngineConfig config_;
+    std::unique_ptr<RunContext> run_;
     std::unique_ptr<TaskScheduler> tasks_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;

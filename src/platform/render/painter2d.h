@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/run_context.h"
+
 namespace engine {
 
 struct ImageData;
@@ -104,10 +106,16 @@ class OverlayDrawer {
     virtual void drawOverlay(Painter2D& painter) = 0;
 };
 
+// The overlay drawers of this run and its drawable size. Header-only, so that the widgets
+// build without the renderer.
+struct OverlayRun {
+    std::vector<OverlayDrawer*> drawers;
+    glm::ivec2 screenSize{540, 960};
+};
+
 // The overlay drawers registered now. Renderers walk this list in their overlay pass.
 inline std::vector<OverlayDrawer*>& overlayDrawers() {
-    static std::vector<OverlayDrawer*> drawers;
-    return drawers;
+    return RunContext::current().get<OverlayRun>().drawers;
 }
 inline void addOverlayDrawer(OverlayDrawer* d) {
     auto& list = overlayDrawers();
@@ -117,10 +125,10 @@ inline void removeOverlayDrawer(OverlayDrawer* d) {
     std::erase(overlayDrawers(), d);
 }
 
-// The drawable size of the window in pixels (540 x 960 headless); set by the renderer.
+// The drawable size of the window in pixels (540 x 960 headless, and at the start of every
+// run); set by the renderer.
 inline glm::ivec2& screenSize() {
-    static glm::ivec2 size{540, 960};
-    return size;
+    return RunContext::current().get<OverlayRun>().screenSize;
 }
 
 }  // namespace engine

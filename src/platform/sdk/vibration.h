@@ -17,15 +17,16 @@ class VibrationBackend {
 };
 
 // The device's vibration service, shaped like a phone's: one call starts the motor for a
-// while and returns at once, never waiting for the motor. Requests go to the installed
-// backend; with none installed (the start-up state) they go nowhere. Any thread may call.
+// while and returns at once, never waiting for the motor. Requests go to the backend the
+// running engine has installed; with none (the start of every run, and between runs) they go
+// nowhere. Any thread may call; installing is for the main thread, while an engine runs.
 class Vibration {
   public:
     // Vibrates for `milliseconds`; a duration of zero or less is ignored.
     static void vibrate(int64_t milliseconds);
 
     // Installs the backend that takes the requests from now on (null: none) and returns it.
-    // The service owns it; the one installed before is destroyed.
+    // The run owns it and destroys it when it ends; the one installed before is destroyed.
     template <class B>
     static B* install(std::unique_ptr<B> backend) {
         B* raw = backend.get();

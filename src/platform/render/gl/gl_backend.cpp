@@ -437,9 +437,8 @@ void GlRenderBackend::present() {
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->swap();
-    static bool reported = false;
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !reported) {
-        reported = true;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !errorReported_) {
+        errorReported_ = true;
         logError("OpenGL reported error " + std::to_string(e) + " during a frame");
     }
 }
