@@ -186,16 +186,19 @@ TEST_F(MaterialTest, TemplatesNameMeshesMaterialsCamerasLightsAndParticles) {
 
     struct Bad {
         const char* component;
-        const char* key;
+        const char* problem;  // a part of the error line
     };
     const Bad bads[] = {
         {R"({"type": "MeshRenderer", "mesh": "teapot"})", "mesh"},
         {R"({"type": "MeshRenderer", "mesh": {"shape": "box", "lid": 1}})", "mesh/lid"},
         {R"({"type": "MeshRenderer", "material": "Materials/Missing"})", "material"},
-        {R"({"type": "Camera", "clear": "sometimes"})", "clear"},
+        {R"({"type": "Camera", "clear": "sometimes"})",
+         "/components/0/clear: unknown name 'sometimes' (expected one of color, depth, nothing)"},
         {R"({"type": "Camera", "cullingMask": ["Nowhere"]})", "cullingMask"},
-        {R"({"type": "ParticleSystem", "space": "outer"})", "space"},
-        {R"({"type": "Light", "shadows": 3})", "shadows"},
+        {R"({"type": "ParticleSystem", "space": "outer"})",
+         "/components/0/space: unknown name 'outer' (expected one of local, world)"},
+        {R"({"type": "Light", "shadows": 3})",
+         "/components/0/shadows: expected one of none, hard, soft"},
     };
     for (const Bad& b : bads) {
         lines.clear();
@@ -205,7 +208,7 @@ TEST_F(MaterialTest, TemplatesNameMeshesMaterialsCamerasLightsAndParticles) {
             nlohmann::json::parse(std::string(R"({"components": [)") + b.component + "]}");
         EXPECT_FALSE(instantiate(broken)) << b.component;
         ASSERT_FALSE(lines.empty()) << b.component;
-        EXPECT_NE(lines.back().find(b.key), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(b.problem), std::string::npos) << lines.back();
     }
 }
 

@@ -5,7 +5,6 @@
 #include "platform/resources/field_reader.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
-#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
@@ -88,10 +87,10 @@ void Button::applyLook() {
 
 void Button::readFields(FieldReader& r) {
     r("interactable", interactable_);
-    readEnumName(r, "transition", transition,
-                 {{"None", Transition::None},
-                  {"ColorTint", Transition::ColorTint},
-                  {"SpriteSwap", Transition::SpriteSwap}});
+    r("transition", transition,
+      {{"None", Transition::None},
+       {"ColorTint", Transition::ColorTint},
+       {"SpriteSwap", Transition::SpriteSwap}});
     r("targetGraphic", targetGraphic);
     r("normalColor", normalColor);
     r("pressedColor", pressedColor);

@@ -4,7 +4,6 @@
 
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
-#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
@@ -89,8 +88,8 @@ void Image::drawSliced(Painter2D& painter, const Sprite& s, const UiRect& rect, 
 void Image::readFields(FieldReader& r) {
     Graphic::readFields(r);
     r("sprite", sprite);
-    readEnumName(r, "imageType", type,
-                 {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    r("imageType", type,
+      {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
     r("preserveAspect", preserveAspect);
     float fill = fillAmount_;
     r("fillAmount", fill);
