@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/resources/template.h"
 #include "platform/task/task.h"
 #include "stage/scene_singleton.h"
 #include "stage/section.h"
@@ -13,7 +12,8 @@
 
 namespace engine {
 class RigidBody;
-}
+struct Template;
+}  // namespace engine
 class NewTrajectory;
 class VibrateController;
 class Rotator;

@@ -6,6 +6,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/template.h"
 #include "platform/storage/record_json.h"
 #include "play/glimmet_obstacle.h"
 #include "services/zorvik.h"
