@@ -6,6 +6,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/gl/builtin_shaders.h"
+#include "platform/render/gl/gl_objects.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/resources/image_data.h"
 
@@ -38,16 +39,10 @@ GlPainter::GlPainter() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    const auto stride = GLsizei(sizeof(PainterVertex));
-    auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attrib(0, 2, offsetof(PainterVertex, position));
-    attrib(2, 2, offsetof(PainterVertex, uv));
-    attrib(3, 1, offsetof(PainterVertex, coverage));
-    attrib(4, 4, offsetof(PainterVertex, colour));
+    setVertexAttributes(GLsizei(sizeof(PainterVertex)), {{0, 2, offsetof(PainterVertex, position)},
+                                                         {2, 2, offsetof(PainterVertex, uv)},
+                                                         {3, 1, offsetof(PainterVertex, coverage)},
+                                                         {4, 4, offsetof(PainterVertex, colour)}});
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
