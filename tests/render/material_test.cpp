@@ -42,9 +42,33 @@ TEST_F(MaterialTest, ShadersLoadByNameWithTheirRenderState) {
     EXPECT_FALSE(soft->castShadows);
     EXPECT_EQ(soft->cull, CullMode::Off);
 
-    for (const char* name : {"Custom/RewindEffect", "Custom/Snow", "Custom/SnowDraw", "Unlit/Color",
-                             "Unlit/Texture", "Unlit/Transparent", "Particles/Additive"})
-        EXPECT_TRUE(Shader::find(name)) << name;
+    // Shaders that share their stages through includes keep their own render state.
+    struct State {
+        const char* name;
+        BlendMode blend;
+        int queue;
+        bool zWrite;
+    };
+    const State states[] = {
+        {"Custom/RewindEffect", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Custom/Snow", BlendMode::Off, RenderQueue::Opaque, true},
+        {"Custom/SnowDraw", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Custom/SnowPaint", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Unlit/Color", BlendMode::Off, RenderQueue::Opaque, true},
+        {"Unlit/Texture", BlendMode::Off, RenderQueue::Opaque, true},
+        {"Unlit/Transparent", BlendMode::Alpha, RenderQueue::Transparent, false},
+        {"Particles/Additive", BlendMode::Additive, RenderQueue::Transparent, false},
+    };
+    for (const State& st : states) {
+        const auto shader = Shader::find(st.name);
+        ASSERT_TRUE(shader) << st.name;
+        EXPECT_EQ(shader->blend, st.blend) << st.name;
+        EXPECT_EQ(shader->queue, st.queue) << st.name;
+        EXPECT_EQ(shader->zWrite, st.zWrite) << st.name;
+        // The engine's built-in include declares the vertex inputs.
+        EXPECT_NE(shader->source.find("layout(location = 0) in vec3 aPosition;"), std::string::npos)
+            << st.name;
+    }
     EXPECT_TRUE(lines.empty());
 
     EXPECT_FALSE(Material::create("Custom/NoSuchEffect"));
@@ -63,6 +87,8 @@ TEST_F(MaterialTest, MalformedShaderFilesAreRefused) {
         {"#include \"Include/Missing.glsl\"\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif",
          "include"},
         {"#include \"../secrets\"\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif", "include"},
+        {"#include \"Engine/Missing.glsl\"\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif",
+         "include"},
         {"void main() {}", "VERTEX"},
     };
     for (const Case& c : cases) {

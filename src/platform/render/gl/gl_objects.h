@@ -16,7 +16,8 @@ struct VertexAttribute {
     size_t offset;
 };
 // Enables the attributes of the bound vertex array and points them into the bound array
-// buffer, whose vertices are `stride` bytes apart.
+// buffer, whose vertices are `stride` bytes apart. Locations are those shaders declare through
+// "Engine/Attributes.glsl" (shader_includes.cpp).
 void setVertexAttributes(GLsizei stride, std::initializer_list<VertexAttribute> attributes);
 
 // A mesh's vertex array, uploaded on first use and again when the mesh changes.
