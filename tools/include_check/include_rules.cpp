@@ -156,7 +156,10 @@ class Checker {
             } else if (target.kind == Place::Platform && target.module != self.module &&
                        !allowed.count(target.module)) {
                 std::string list;
-                for (const std::string& m : allowed) list += (list.empty() ? "" : " ") + m;
+                for (const std::string& m : allowed) {
+                    if (!list.empty()) list += ' ';
+                    list += m;
+                }
                 found.push_back({shown, inc.line,
                                  what + ": " + module + " does not build on '" + target.module +
                                      "' (its MODULES: " + (list.empty() ? "none" : list) +
@@ -217,7 +220,8 @@ std::vector<Include> scanIncludes(std::string_view t) {
             lineStart = false;
             const size_t open = t.find('(', i + 2);
             if (open == std::string_view::npos) return found;
-            const std::string close = ")" + std::string(t.substr(i + 2, open - i - 2)) + "\"";
+            std::string close(1, ')');
+            close.append(t.substr(i + 2, open - i - 2)).push_back('"');
             const size_t end = t.find(close, open + 1);
             skipTo(end == std::string_view::npos ? n : end + close.size());
         } else if (c == '"' || c == '\'') {
