@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
 #include "platform/resources/field_reader.h"
+#include "platform/resources/template.h"
 #include "play/ball.h"
 #include "play/game_services.h"
 #include "services/zorvik.h"

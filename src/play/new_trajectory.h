@@ -7,12 +7,12 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/resources/template.h"
 #include "platform/task/task.h"
 
 namespace engine {
 class Animator;
 class RigidBody;
+struct Template;
 }  // namespace engine
 class Ball;
 

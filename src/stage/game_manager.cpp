@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/render/particle_system.h"
 #include "platform/resources/field_reader.h"
+#include "platform/resources/template.h"
 #include "play/animation_object_manager.h"
 #include "play/new_trajectory.h"
 #include "play/rotator.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/resources/template.h"
 #include "platform/task/task.h"
 #include "stage/scene_singleton.h"
 #include "stage/section.h"
@@ -15,7 +14,8 @@
 
 namespace engine {
 class RigidBody;
-}
+struct Template;
+}  // namespace engine
 class Ball;
 class NewTrajectory;
 class VibrateController;

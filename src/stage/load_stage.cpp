@@ -10,6 +10,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/template.h"
 #include "play/glimmet_obstacle.h"
 #include "services/zorvik.h"
 #include "stage/game_manager.h"

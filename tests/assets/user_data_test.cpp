@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/template.h"
 #include "play/new_trajectory.h"
 #include "shop/user_data.h"
 #include "stage/game_manager.h"

@@ -134,11 +134,13 @@ class StageCheckTest : public ::testing::Test {
         EXPECT_TRUE(runtime.boot());
         testing::internal::CaptureStdout();
         const int code = runtime.run();
+        frames = engine::Time::frameCount();  // the clocks go with the run
         out = testing::internal::GetCapturedStdout();
         return code;
     }
     std::string errors;
     std::string out;
+    uint64_t frames = 0;
 };
 
 TEST_F(StageCheckTest, AStageThatBuildsNoSectionEndsTheRunAtOnceWithTheReason) {
@@ -160,7 +162,7 @@ TEST_F(StageCheckTest, AStageThatBuildsNoSectionEndsTheRunAtOnceWithTheReason) {
         EXPECT_EQ(check(content, 3000), PlayStageDirector::kNothingToPlay) << c.text << out;
         EXPECT_NE(out.find("stage 1 cannot be played: it builds no section"), std::string::npos)
             << out;
-        EXPECT_LT(engine::Time::frameCount(), 90u) << "within three seconds of game time";
+        EXPECT_LT(frames, 90u) << "within three seconds of game time";
         if (*c.error) {
             EXPECT_NE(errors.find("1.txt"), std::string::npos) << errors;
             EXPECT_NE(errors.find(c.error), std::string::npos) << errors;

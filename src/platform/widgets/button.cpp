@@ -6,10 +6,11 @@
 #include "platform/core/time.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
+#include "platform/widgets/ui_field_names.h"
 #include "platform/widgets/canvas_group.h"
 #include "platform/widgets/event_system.h"
-#include "platform/widgets/image.h"
 #include "platform/widgets/ui_field_names.h"
+#include "platform/widgets/image.h"
 
 namespace engine {
 
@@ -114,10 +115,10 @@ void Button::applyLook(bool now) {
 
 void Button::readFields(FieldReader& r) {
     r("interactable", interactable_);
-    readEnumName(r, "transition", transition,
-                 {{"None", Transition::None},
-                  {"ColorTint", Transition::ColorTint},
-                  {"SpriteSwap", Transition::SpriteSwap}});
+    r("transition", transition,
+      {{"None", Transition::None},
+       {"ColorTint", Transition::ColorTint},
+       {"SpriteSwap", Transition::SpriteSwap}});
     r("targetGraphic", targetGraphic);
     readColor(r, "normalColor", normalColor);
     readColor(r, "pressedColor", pressedColor);

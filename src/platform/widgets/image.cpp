@@ -170,9 +170,9 @@ void Image::readFields(FieldReader& r) {
         sprite = iconSprite(name, error);
         if (!sprite) return r.fail(r.jsonPath() + "/icon", error);
     }
-    readEnumName(r, "imageType", type,
+    r("imageType", type,
                  {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
-    readEnumName(r, "fillStyle", fillStyle,
+    r("fillStyle", fillStyle,
                  {{"Cut", FillStyle::Cut}, {"Shrink", FillStyle::Shrink}});
     r("preserveAspect", preserveAspect);
     float fill = fillAmount_;

@@ -4,7 +4,6 @@
 
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
-#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
@@ -80,7 +79,7 @@ void Text::readFields(FieldReader& r) {
     Graphic::readFields(r);
     r("text", text);
     r("font", font.family);
-    readEnumName(r, "fontWeight", font.weight,
+    r("fontWeight", font.weight,
                  {{"Light", FontWeight::Light},
                   {"Regular", FontWeight::Regular},
                   {"Medium", FontWeight::Medium},
@@ -92,19 +91,19 @@ void Text::readFields(FieldReader& r) {
     using V = VerticalAlign;
     using H = TextAlign;
     std::pair<V, H> anchor{verticalAlign, align};
-    readEnumName(r, "alignment", anchor,
-                 {{"UpperLeft", {V::Upper, H::Left}},
-                  {"UpperCenter", {V::Upper, H::Center}},
-                  {"UpperRight", {V::Upper, H::Right}},
-                  {"MiddleLeft", {V::Middle, H::Left}},
-                  {"MiddleCenter", {V::Middle, H::Center}},
-                  {"MiddleRight", {V::Middle, H::Right}},
-                  {"LowerLeft", {V::Lower, H::Left}},
-                  {"LowerCenter", {V::Lower, H::Center}},
-                  {"LowerRight", {V::Lower, H::Right}},
-                  {"Left", {V::Middle, H::Left}},
-                  {"Center", {V::Middle, H::Center}},
-                  {"Right", {V::Middle, H::Right}}});
+    r("alignment", anchor,
+      {{"UpperLeft", {V::Upper, H::Left}},
+       {"UpperCenter", {V::Upper, H::Center}},
+       {"UpperRight", {V::Upper, H::Right}},
+       {"MiddleLeft", {V::Middle, H::Left}},
+       {"MiddleCenter", {V::Middle, H::Center}},
+       {"MiddleRight", {V::Middle, H::Right}},
+       {"LowerLeft", {V::Lower, H::Left}},
+       {"LowerCenter", {V::Lower, H::Center}},
+       {"LowerRight", {V::Lower, H::Right}},
+       {"Left", {V::Middle, H::Left}},
+       {"Center", {V::Middle, H::Center}},
+       {"Right", {V::Middle, H::Right}}});
     verticalAlign = anchor.first;
     align = anchor.second;
     readEffect(r, "outline", outline);

@@ -20,18 +20,9 @@ const Shader& copyShader() {
 #pragma ztest off
 #pragma zwrite off
 #pragma cull off
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUV0;
-out vec2 vUV;
-void main() {
-    vUV = aUV0;
-    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
-}
-#endif
+#include "Engine/Blit.glsl"
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
-in vec2 vUV;
 out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUV); }
 #endif
@@ -42,8 +33,8 @@ void main() { fragColor = texture(_MainTex, vUV); }
 const Shader& shadowCasterShader() {
     static const Shader& s = build("Hidden/ShadowCaster", R"(
 #pragma cull off
+#include "Engine/Attributes.glsl"
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/render/font.h"
+#include "platform/render/gl/gl_objects.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/painter_shader.h"
 #include "platform/resources/image_data.h"
@@ -55,19 +56,14 @@ GlPainter::GlPainter() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    const auto stride = GLsizei(sizeof(PainterVertex));
-    auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attrib(0, 2, offsetof(PainterVertex, position));
-    attrib(1, 2, offsetof(PainterVertex, uv));
-    attrib(2, 4, offsetof(PainterVertex, colour));
-    attrib(3, 2, offsetof(PainterVertex, local));
-    attrib(4, 4, offsetof(PainterVertex, shape));
-    attrib(5, 4, offsetof(PainterVertex, borderColour));
-    attrib(6, 2, offsetof(PainterVertex, borderMode));
+    setVertexAttributes(GLsizei(sizeof(PainterVertex)),
+                        {{0, 2, offsetof(PainterVertex, position)},
+                         {1, 2, offsetof(PainterVertex, uv)},
+                         {2, 4, offsetof(PainterVertex, colour)},
+                         {3, 2, offsetof(PainterVertex, local)},
+                         {4, 4, offsetof(PainterVertex, shape)},
+                         {5, 4, offsetof(PainterVertex, borderColour)},
+                         {6, 2, offsetof(PainterVertex, borderMode)}});
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
