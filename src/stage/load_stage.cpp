@@ -28,6 +28,10 @@ void snapshotHierarchy(E_Environment& env, engine::GameObject& root) {
         if (child->activeSelf()) snapshotHierarchy(env, *child);
 }
 
+// Far more objects than any stage places; a file with more is refused rather than built for
+// minutes.
+constexpr size_t kMaxStageObjects = 5000;
+
 bool hasObjectList(const std::string& text) {
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     return doc.is_object() && doc.contains("objs");
@@ -77,6 +81,13 @@ engine::Task GameManager::rebuild(int level) {
     }
     if (!hasObjectList(read.text)) {
         ZORVIK::LogError("stage file " + file + ": no \"objs\" list");
+        e_environment.reset();
+        co_return;
+    }
+    if (record->objs.size() > kMaxStageObjects) {
+        ZORVIK::LogError("stage file " + file + ": " + std::to_string(record->objs.size()) +
+                         " objects, more than the " + std::to_string(kMaxStageObjects) +
+                         " a stage may place");
         e_environment.reset();
         co_return;
     }
