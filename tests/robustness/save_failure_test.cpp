@@ -15,6 +15,7 @@
 #include "platform/storage/kv_store.h"
 #include "platform/storage/record_json.h"
 #include "shop/user_data.h"
+#include "stage/game_manager.h"
 
 // The player's record when saving goes wrong, played through the real game.
 
@@ -71,7 +72,8 @@ TEST(SavedRecordTest, ALevelOutOfRangePlaysStageOneAndAWinSavesStageTwo) {
         },
         6000));
     ASSERT_EQ(director->wins(), 1) << "the autoplayer wins stage 1";
-    EXPECT_TRUE(h.logged("LoadStage:  1"));
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    EXPECT_EQ(GameManager::Instance()->currStage, 1);
     const UserData record = saved.read();
     EXPECT_EQ(record.level, 2);
     EXPECT_GE(record.gem, 0);
