@@ -17,13 +17,17 @@
 
 namespace {
 
-// The game's save path, forever: each round raises the balance by one, saves, and reports
-// the saved balance on `ack` once the save returned committed.
+constexpr int32_t kReady = -1;
+
+// The game's save path, forever: reports kReady on `ack` once the store is open and the
+// record read, then each round raises the balance by one, saves, and reports the saved
+// balance once the save returned committed.
 [[noreturn]] void saveForever(const std::filesystem::path& file, int ack) {
     auto opened = engine::KeyValueStore::open(file);
     if (!opened) _exit(2);
     engine::setSharedStore(opened.store.get());
     UserData record = UserData::Load();
+    if (::write(ack, &kReady, sizeof kReady) != sizeof kReady) _exit(4);
     for (;;) {
         ++record.gem;
         record.level = record.level % UserData::LEVEL_COUNT + 1;
@@ -66,6 +70,12 @@ TEST(CrashSafetyTest, KilledWhileSavingTheStoreHoldsTheLastAcknowledgedRecord) {
             saveForever(file, pipeFds[1]);
         }
         ::close(pipeFds[1]);
+        // Every other kill may come while the store opens; the rest come while it saves
+        // (however slow the build is to start the child).
+        int32_t ready = 0;
+        if (round % 2 == 1) {
+            ASSERT_EQ(::read(pipeFds[0], &ready, sizeof ready), ssize_t(sizeof ready));
+        }
         ::usleep(useconds_t(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -76,6 +86,7 @@ TEST(CrashSafetyTest, KilledWhileSavingTheStoreHoldsTheLastAcknowledgedRecord) {
         int32_t ack = 0;
         bool acked = false;
         while (::read(pipeFds[0], &ack, sizeof ack) == sizeof ack) {
+            if (ack == kReady) continue;
             EXPECT_EQ(ack, acknowledged + 1) << "each save goes on from the last";
             acknowledged = ack;
             acked = true;
