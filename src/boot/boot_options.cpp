@@ -127,6 +127,10 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             if (!value(v) || !parseAdsOverride(v, out.ads, error)) return false;
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir needs a folder, not an empty text";
+                return false;
+            }
             out.dataDir = std::filesystem::path(v);
         } else if (arg == "--content-dir") {
             if (!value(v)) return false;
@@ -145,6 +149,10 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             error = "unknown option '" + std::string(arg) + "'";
             return false;
         }
+    }
+    if (out.headless && !out.screenshot.empty()) {
+        error = "--screenshot needs a window: a --headless run draws no picture";
+        return false;
     }
     return true;
 }

@@ -33,6 +33,10 @@ void snapshotHierarchy(E_Environment& env, engine::GameObject& root) {
         if (child->activeSelf()) snapshotHierarchy(env, *child);
 }
 
+// Far more objects than any stage places; a file with more is refused rather than built for
+// minutes.
+constexpr size_t kMaxStageObjects = 5000;
+
 }  // namespace
 
 engine::Task GameManager::LoadStage(int level) {
@@ -75,6 +79,12 @@ engine::Task GameManager::rebuild(int level, uint64_t run) {
         co_return;
     }
     std::unique_ptr<E_Environment> record = std::move(parsed.environment);
+    if (record->objs.size() > kMaxStageObjects) {
+        ZORVIK::LogError("stage file " + file + ": " + std::to_string(record->objs.size()) +
+                         " objects, more than the " + std::to_string(kMaxStageObjects) +
+                         " a stage may place");
+        co_return;
+    }
 
     int counter = 0;
     for (size_t i = 0; i < record->objs.size(); ++i) {

@@ -38,6 +38,19 @@ TEST_F(VibrationTest, RequestsReachTheInstalledBackendWithTheirGameTime) {
     EXPECT_DOUBLE_EQ(requests[1].time, later);
 }
 
+TEST_F(VibrationTest, TheRecordKeepsOnlyTheMostRecentRequests) {
+    auto* recorder = Vibration::install(std::make_unique<RecordingVibration>());
+    const int64_t total = RecordingVibration::RECENT_LIMIT * 4;
+    for (int64_t ms = 1; ms <= total; ++ms) Vibration::vibrate(ms);
+    const auto requests = recorder->requests();
+    ASSERT_EQ(requests.size(), RecordingVibration::RECENT_LIMIT);
+    EXPECT_EQ(requests.front().milliseconds, total - int64_t(RecordingVibration::RECENT_LIMIT) + 1);
+    EXPECT_EQ(requests.back().milliseconds, total);
+    EXPECT_EQ(recorder->requestCount(), size_t(total));
+    recorder->clear();
+    EXPECT_EQ(recorder->requestCount(), 0u);
+}
+
 TEST_F(VibrationTest, DurationsOfZeroOrLessAreIgnored) {
     auto* recorder = Vibration::install(std::make_unique<RecordingVibration>());
     for (int64_t ms : {0, -1, -300}) Vibration::vibrate(ms);

@@ -55,16 +55,24 @@ VibrationBackend* Vibration::backend() {
 void RecordingVibration::vibrate(int64_t milliseconds) {
     std::lock_guard lock(mutex_);
     requests_.push_back({milliseconds, Time::timePrecise()});
+    if (requests_.size() > RECENT_LIMIT) requests_.pop_front();
+    ++requestCount_;
 }
 
 std::vector<RecordingVibration::Request> RecordingVibration::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
+}
+
+std::size_t RecordingVibration::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return requestCount_;
 }
 
 void RecordingVibration::clear() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    requestCount_ = 0;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,8 +40,8 @@ class Vibration {
     static VibrationBackend* backend();
 };
 
-// Keeps every request with the game time it was made at, for tests and headless runs where
-// there is nothing to shake.
+// Keeps the most recent requests with the game time each was made at, for tests and headless
+// runs where there is nothing to shake; a run that plays for hours keeps a bounded record.
 class RecordingVibration : public VibrationBackend {
   public:
     struct Request {
@@ -47,14 +49,19 @@ class RecordingVibration : public VibrationBackend {
         double time = 0;  // game seconds (Time::timePrecise) when it was requested
     };
 
+    static constexpr std::size_t RECENT_LIMIT = 256;
+
     void vibrate(int64_t milliseconds) override;
-    // The requests so far, oldest first.
+    // The most recent requests (at most RECENT_LIMIT), oldest first.
     std::vector<Request> requests() const;
+    // Requests since the backend was made or cleared, also those that left the record.
+    std::size_t requestCount() const;
     void clear();
 
   private:
     mutable std::mutex mutex_;
-    std::vector<Request> requests_;
+    std::deque<Request> requests_;
+    std::size_t requestCount_ = 0;
 };
 
 }  // namespace engine
