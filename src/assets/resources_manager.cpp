@@ -44,9 +44,6 @@ void ResourcesManager::update() {
     engine::startTask(*this, std::move(next));
 }
 
-void ResourcesManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 
 void ResourcesManager::fillSprites() {
     // Names are unique over both sets; the first repeat (or empty entry) ends the filling

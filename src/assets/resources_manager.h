@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/task/task.h"
 #include "platform/widgets/sprite.h"
 
@@ -18,7 +19,7 @@
 // Scene fields: "tp1", "tp2" (arrays of sprite resource paths).
 class ResourcesManager : public engine::Component {
   public:
-    static inline ResourcesManager* Instance = nullptr;
+    static inline engine::Ref<ResourcesManager> Instance;
     static constexpr const char* PARTICLE_PATH = "Prefabs/VFX/";
 
     std::vector<std::shared_ptr<const engine::Sprite>> tp1;
@@ -44,7 +45,6 @@ class ResourcesManager : public engine::Component {
     void awake() override;
     void start() override;
     void update() override;
-    void onDestroy() override;
 
   private:
     void fillSprites();

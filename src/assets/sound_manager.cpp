@@ -58,6 +58,3 @@ void SoundManager::awake() {
     Instance = this;
 }
 
-void SoundManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}

@@ -18,7 +18,7 @@
 // in Instance.
 class SoundManager : public engine::Component {
   public:
-    static inline SoundManager* Instance = nullptr;
+    static inline engine::Ref<SoundManager> Instance;
     static constexpr const char* AUDIO_PATH = "Audio/";
     static constexpr int SFX_COUNT = 16;
     static constexpr int BGM_COUNT = 10;
@@ -69,5 +69,4 @@ class SoundManager : public engine::Component {
 
   protected:
     void awake() override;
-    void onDestroy() override;
 };

@@ -111,7 +111,7 @@ void AutoPlayer::update() {
         }
         return;
     }
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     GameManager* gm = GameManager::existingInstance();
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     if (!ui || !thrower || !ui->isGame || ui->CURRSTATE != Enums::UISTATE::GAMEPLAY) return;

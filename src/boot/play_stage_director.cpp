@@ -15,18 +15,18 @@ void PlayStageDirector::start() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     gm->ballStopped = [] {
-        if (UIManager* ui = UIManager::Instance) ui->LoseGame();
+        if (UIManager* ui = UIManager::Instance.get()) ui->LoseGame();
     };
     engine::startTask(*this, begin());
 }
 
 engine::Task PlayStageDirector::begin() {
-    if (SoundManager* sound = SoundManager::Instance) {
+    if (SoundManager* sound = SoundManager::Instance.get()) {
         co_await sound->Preload();
-        if (UIManager* ui = UIManager::Instance) sound->MuteSound(ui->userData.sound);
+        if (UIManager* ui = UIManager::Instance.get()) sound->MuteSound(ui->userData.sound);
     }
     if (stage <= 0) {
-        UIManager* ui = UIManager::Instance;
+        UIManager* ui = UIManager::Instance.get();
         if (ui) ui->CheckingLevelMax();
         stage = ui ? ui->userData.level : 1;
     }
@@ -35,7 +35,7 @@ engine::Task PlayStageDirector::begin() {
 
 engine::Task PlayStageDirector::playStage(int level) {
     GameManager* gm = GameManager::Instance();
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (!gm || !ui) co_return;
     const auto file = engine::DataFiles::root() / "Map/default" / (std::to_string(level) + ".txt");
     if (!std::filesystem::exists(file)) {
@@ -54,7 +54,7 @@ engine::Task PlayStageDirector::playStage(int level) {
 }
 
 void PlayStageDirector::update() {
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (!waitingForResult_ || !ui) return;
     // S looks at the player in the shop view (the turntable can be dragged) and back.
     if (engine::Input::keyPressed("S")) {

@@ -88,7 +88,7 @@ void Catcher::catchBall(engine::GameObject& ball) {
     vibrate(300);
     if (engine::Animator* a = animatorOf()) a->play("Catch");
     if (gm) ++gm->ballCatch;
-    if (UIManager* ui = UIManager::Instance)
+    if (UIManager* ui = UIManager::Instance.get())
         if (UIGameplay* g = ui->uiGameplay.get()) g->SetCurrentBall();
 
     holdBall = &ball;

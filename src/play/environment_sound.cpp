@@ -29,7 +29,7 @@ void EnvironmentSound::readFields(engine::FieldReader& r) {
 }
 
 void EnvironmentSound::onCollisionEnter(const engine::Collision& collision) {
-    SoundManager* sounds = SoundManager::Instance;
+    SoundManager* sounds = SoundManager::Instance.get();
     if (!sounds) return;
     if (soundEnvi >= 6) soundEnvi = 1;
     const engine::GameObject* other = touchingObject(collision);
@@ -38,7 +38,7 @@ void EnvironmentSound::onCollisionEnter(const engine::Collision& collision) {
 }
 
 void EnvironmentSound::onTriggerEnter(engine::Collider& other) {
-    SoundManager* sounds = SoundManager::Instance;
+    SoundManager* sounds = SoundManager::Instance.get();
     if (sounds && soundEnvi == 4 && other.gameObject().compareTag("Ball"))
         sounds->PlaySound(Enums::SFX::GRASS);
 }

@@ -11,9 +11,9 @@ void vibrate(int milliseconds) {
 }
 
 void spawnEffect(const std::string& id, glm::vec3 position, float lifeTime) {
-    if (ResourcesManager* r = ResourcesManager::Instance) r->InstantiateVfx(id, position, lifeTime);
+    if (ResourcesManager* r = ResourcesManager::Instance.get()) r->InstantiateVfx(id, position, lifeTime);
 }
 
 void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance) s->PlaySound(sfx);
+    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
 }

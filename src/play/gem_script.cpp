@@ -34,7 +34,7 @@ void GemScript::onEnable() {
 void GemScript::onTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().compareTag("Ball")) return;
     vibrate(100);
-    if (UIManager* ui = UIManager::Instance) ui->tempGems += 1;
+    if (UIManager* ui = UIManager::Instance.get()) ui->tempGems += 1;
     playSound(Enums::SFX::GEM);
     spawnEffect("StarExplosionOrange", transform().position(), 1.0f);
     if (!col) col = gameObject().getComponent<engine::BoxCollider>();

@@ -122,7 +122,7 @@ void NewTrajectory::CheckShootMax() {
 
 void NewTrajectory::update() {
     GameManager* gm = GameManager::Instance();
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (!gm || !ui) return;
     if (gm->isRewind || !ui->isGame || throwAnimation || !bullet) return;
 

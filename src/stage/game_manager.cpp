@@ -64,7 +64,7 @@ void GameManager::NextSection() {
 engine::Task GameManager::sectionChange() {
     ZORVIK::Log("_NextSection Called (" + std::to_string(currSection + 1) + ")");
     co_await engine::waitSeconds(0.5f);
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (currSection + 1 < int(sections.size())) {
         ++currSection;
         if (ui) ui->isGame = false;
@@ -76,7 +76,7 @@ engine::Task GameManager::sectionChange() {
             Section* s = gm->GetSection(gm->currSection);
             if (!s) return;
             Anim::AnimationObjectManager::Growth(s->gameObject(), glm::vec3(1), 0.3f, [] {
-                if (UIManager* u = UIManager::Instance)
+                if (UIManager* u = UIManager::Instance.get())
                     u->isGame = u->CURRSTATE == Enums::UISTATE::GAMEPLAY;
             });
         };

@@ -17,6 +17,7 @@ class RigidBody;
 class NewTrajectory;
 class VibrateController;
 class Rotator;
+class AdsManager;
 
 // The controller of stage play: holds the built stage's sections, counts the catches of the
 // section in play, decides after each catch between another ball, the next section and a won
@@ -40,6 +41,7 @@ class GameManager : public SceneSingleton<GameManager> {
     std::vector<engine::Ref<engine::GameObject>> specialFxLoaded;    // instances, made on use
     bool isRewind = false;
     engine::TaskHandle rewindTask;
+    engine::Ref<AdsManager> adsManager;
 
     // After every catch and once a stage is ready.
     void NextSection();

@@ -68,7 +68,7 @@ class Requester : public Component {
 };
 
 TEST_F(ResourcesManagerTest, InstanceIsTheManager) {
-    EXPECT_EQ(ResourcesManager::Instance, &manager);
+    EXPECT_EQ(ResourcesManager::Instance.get(), &manager);
 }
 
 TEST_F(ResourcesManagerTest, RequestsOfOneFrameShowOnConsecutiveFramesInOrder) {

@@ -69,7 +69,7 @@ class SoundManagerTest : public StoreTest {
 };
 
 TEST_F(SoundManagerTest, InstanceIsTheManager) {
-    EXPECT_EQ(SoundManager::Instance, &sounds);
+    EXPECT_EQ(SoundManager::Instance.get(), &sounds);
 }
 
 TEST_F(SoundManagerTest, PreloadLoadsTheSixteenClipsOneAfterAnother) {

@@ -38,7 +38,7 @@ class TwoCatchersTest : public ::testing::Test {
         return false;
     }
     bool readyToThrow() const {
-        const UIManager* ui = UIManager::Instance;
+        const UIManager* ui = UIManager::Instance.get();
         const NewTrajectory* t = thrower();
         return ui && ui->isGame && t && t->bullet && t->canShoot && !t->throwAnimation &&
                t->bullet->parent() == t->handle.get();

@@ -34,7 +34,7 @@ class ThrowPlayTest : public ::testing::Test {
         thrower = gm->trajectoryPlayer.get();
     }
     bool readyToThrow() const {
-        const UIManager* ui = UIManager::Instance;
+        const UIManager* ui = UIManager::Instance.get();
         const NewTrajectory* t = gm->trajectoryPlayer.get();
         return ui && ui->isGame && t && t->bullet && t->canShoot;
     }

@@ -82,7 +82,7 @@ TEST_F(EnvironmentSoundTest, KindSevenBecomesBallSilentlyAtAFallingTargetsTouch)
 TEST_F(EnvironmentSoundTest, WithoutSoundManagerTheKindIsKept) {
     eng.scene().destroy(*sounds);
     frames(1);
-    ASSERT_EQ(SoundManager::Instance, nullptr);
+    ASSERT_EQ(SoundManager::Instance.get(), nullptr);
     EnvironmentSound& sound = prop(7);
     throwAt();
     EXPECT_EQ(sound.soundEnvi, 7);

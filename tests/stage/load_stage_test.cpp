@@ -72,7 +72,7 @@ TEST_F(LoadStageTest, BuildsUnderOneRootAndWaitsAfterEveryFifthPropButNotAfterSe
     ASSERT_EQ(gm->sections.size(), 1u);
     EXPECT_EQ(gm->currStage, 1);
     EXPECT_EQ(overlay->totalSections, 1);
-    EXPECT_EQ(overlay->currLevel, 1);
+    EXPECT_EQ(overlay->shownLevel, 1);
     EXPECT_EQ(gm->currSection, -1);
     EXPECT_FALSE(gm->sections[0]->gameObject().activeSelf()) << "hidden until grown";
     EXPECT_NEAR(gm->sections[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
