@@ -176,7 +176,10 @@ void AutoplayPilot::decideThrow() {
     UIManager* ui = UIManager::Instance.get();
     GameManager* gm = GameManager::Instance();
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
-    if (!ui->isGame || !thrower || !thrower->canShoot || !thrower->bullet || gm->isRewind) return;
+    if (!ui->isGame || !thrower || gm->isRewind) return;
+    const engine::GameObject* ball = thrower->bullet.get();
+    const bool inHand = ball && ball->parent() == thrower->handle.get();
+    if (!inHand || !thrower->canShoot || gm->IsBallFlying || thrower->throwAnimation) return;
     if (plan.takePause()) {
         ::UIGameplay* overlay = ui->uiGameplay.get();
         engine::GameObject* pause = overlay ? overlay->pauseButton.get() : nullptr;

@@ -1,9 +1,14 @@
 #include "boot/game_runtime.h"
 
+#include <filesystem>
+#include <iostream>
+
+#include "autoplay/autoplay_pilot.h"
 #include "boot/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
-#include "boot/play_stage_director.h"
+#include "boot/saved_stage_override.h"
+#include "assets/load_manager.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
@@ -89,16 +94,43 @@ GameRuntime::~GameRuntime() {
 
 bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
+    engine::Scene& scene = engine_->scene();
     if (options_.physicsDebug)
-        engine_->scene().createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
-    // Until the start-up sequence and the screens exist, every run goes straight to play.
-    if (!options_.straightToPlay) return true;
-    engine::GameObject& go = engine_->scene().createObject("Play Stage");
-    auto& director = go.addComponent<PlayStageDirector>();
-    director.stage = std::max(options_.playStage, 0);
-    director.exitOnResult = options_.autoplay;
-    director_ = &director;
-    if (options_.autoplay) go.addComponent<AutoPlayer>().input = scripted_;
+        scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
+    if (!options_.startUp) {
+        // Nothing is loaded or built: the caller drives the stages itself.
+        for (LoadManager* l : scene.findObjectsOfType<LoadManager>()) l->setEnabled(false);
+        return true;
+    }
+    if (options_.playStage > 0) {
+        const auto file = engine::DataFiles::root() / "Map/default" /
+                          (std::to_string(options_.playStage) + ".txt");
+        if (!std::filesystem::exists(file)) {
+            std::cout << "stage " << options_.playStage << " does not exist (no " << file.string()
+                      << ")" << std::endl;
+            exitCode_ = 2;
+            engine::Application::quit();
+            return true;
+        }
+        scene.createObject("Saved Stage Override").addComponent<SavedStageOverride>().stage =
+            options_.playStage;
+    }
+    if (options_.autoplay) {
+        engine::GameObject& go = scene.createObject("Autoplay");
+        auto& aim = go.addComponent<AutoPlayer>();
+        auto& pilot = go.addComponent<AutoplayPilot>();
+        pilot.input = scripted_;
+        pilot.plan = AutoplayPlan(options_.autoplayPlan);
+        pilot.stagesToFinish = options_.autoplayStages;
+        pilot.endAtFirstResult = options_.playStage > 0;
+        const engine::Ref<AutoPlayer> aimRef(&aim);
+        pilot.aim = [aimRef](bool hit) -> std::optional<glm::vec2> {
+            AutoPlayer* a = aimRef.get();
+            if (!a) return std::nullopt;
+            return hit ? a->choosePointer() : a->chooseMissPointer();
+        };
+        pilot_ = &pilot;
+    }
     return true;
 }
 
@@ -108,6 +140,7 @@ int GameRuntime::run() {
         engine_->frame();
     }
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
-    if (const PlayStageDirector* d = director_.get(); d && d->exitOnResult) return d->exitCode();
+    if (exitCode_ != 0) return exitCode_;
+    if (const AutoplayPilot* p = pilot_.get()) return p->exitCode();
     return 0;
 }

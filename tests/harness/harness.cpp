@@ -3,6 +3,13 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "platform/core/game_object.h"
+#include "platform/render/painter2d.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/rect_transform.h"
+#include "ui/ui_manager.h"
+
 namespace {
 
 std::filesystem::path freshDataDir() {
@@ -18,7 +25,7 @@ std::filesystem::path freshDataDir() {
 
 Harness::Harness() : Harness(Options{}) {}
 
-Harness::Harness(Options options) {
+Harness::Harness(Options options) : options_(options) {
     if (options.dataDir.empty()) {
         dataDir_ = freshDataDir();
         ownsDataDir_ = true;
@@ -36,7 +43,7 @@ Harness::Harness(Options options) {
     boot.seed = options.seed;
     boot.playStage = options.playStage;
     boot.autoplay = options.autoplay;
-    boot.straightToPlay = options.straightToPlay;
+    boot.startUp = options.startUp;
     boot.physicsDebug = options.physicsDebug;
     runtime_ = std::make_unique<GameRuntime>(boot);
 }
@@ -48,7 +55,40 @@ Harness::~Harness() {
 }
 
 bool Harness::boot() {
-    return runtime_->boot();
+    if (!runtime_->boot()) return false;
+    if (options_.playStage > 0 && !options_.autoplay && options_.startUp && options_.tapToPlay) {
+        if (!reachMainMenu()) return false;
+        tapStage();
+    }
+    return true;
+}
+
+bool Harness::reachMainMenu(int maxFrames) {
+    return runUntil(
+        [] {
+            const UIManager* ui = UIManager::Instance.get();
+            return ui && ui->CURRSTATE == Enums::UISTATE::MAINMENU;
+        },
+        maxFrames);
+}
+
+void Harness::tapStage() {
+    const glm::vec2 size = engine::screenSize();
+    for (float y : {0.45f, 0.55f, 0.35f}) {
+        const glm::vec2 p{size.x * 0.5f, size.y * y};
+        if (engine::EventSystem::raycast(p)) continue;
+        tap(p);
+        return;
+    }
+}
+
+bool Harness::tapButton(const engine::Button* button) {
+    if (!button || !button->gameObject().activeInHierarchy()) return false;
+    const auto* rect = button->gameObject().getComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const engine::UiRect r = rect->screenRect();
+    tap((r.min + r.max) * 0.5f);
+    return true;
 }
 
 void Harness::step(int frames) {
