@@ -97,6 +97,7 @@ void Catcher::catchBall(engine::GameObject& ball) {
     if (Ball* b = ball.getComponent<Ball>()) b->isRecording = false;
     if (engine::Collider* c = ball.getComponent<engine::Collider>()) c->setEnabled(false);
     ball.transform().setLocalPosition(glm::vec3(0));
+    if (gm) gm->StopRewind();
     if (engine::RigidBody* body = ball.getComponent<engine::RigidBody>()) {
         // Removal happens at the end of the frame; until then the body must not move the
         // ball out of the hand.

@@ -11,6 +11,7 @@
 #include "play/rotator.h"
 #include "services/vibrate_controller.h"
 #include "services/zorvik.h"
+#include "stage/rewind_effect.h"
 #include "ui/ui_gameplay.h"
 #include "ui/ui_manager.h"
 
@@ -22,6 +23,7 @@ void GameManager::readFields(engine::FieldReader& r) {
     r("rotatorGlimmet", rotatorGlimmet);
     r("enviVfxParent", enviVfxParent);
     r("specialFx", specialFx);
+    r("rewindFx", rewindFx);
 }
 
 void GameManager::start() {
@@ -33,6 +35,7 @@ void GameManager::start() {
     engine::Tweens::setCapacity(1000, 500);
     engine::Tweens::setLogLevel(engine::LogLevel::Error);
     if (engine::GameObject* env = environment.get()) gameObject().scene().destroy(*env);
+    ActivateRewindFx(false);
     engine::Application::setQualityLevel(engine::Application::systemMemoryMB() <= 2048 ? 1 : 0);
     specialFxLoaded.assign(specialFx.size(), nullptr);
 }

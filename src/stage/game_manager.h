@@ -14,10 +14,12 @@
 namespace engine {
 class RigidBody;
 }
+class Ball;
 class NewTrajectory;
 class VibrateController;
 class Rotator;
 class AdsManager;
+class rewindEffect;
 
 // The controller of stage play: holds the built stage's sections, counts the catches of the
 // section in play, decides after each catch between another ball, the next section and a won
@@ -39,7 +41,7 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Ref<engine::GameObject> enviVfxParent;
     std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow
     std::vector<engine::Ref<engine::GameObject>> specialFxLoaded;    // instances, made on use
-    bool isRewind = false;
+    bool isRewind = false;                                           // a rewind is running
     engine::TaskHandle rewindTask;
     engine::Ref<AdsManager> adsManager;
 
@@ -55,6 +57,14 @@ class GameManager : public SceneSingleton<GameManager> {
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
 
+    // Plays the lost ball (the last of `balls`) back along its recorded flight under the
+    // screen effect, the throw reversed into the hand; then play goes on with that ball.
+    void Rewind();
+    // Ends a running rewind and gives play back; every catch calls it.
+    void StopRewind();
+    // The rewind's screen effect on or off; nothing when the scene gives none.
+    void ActivateRewindFx(bool activate);
+
     void readFields(engine::FieldReader& r) override;
 
   protected:
@@ -65,6 +75,9 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Task rebuild(int level);
     engine::Task restore();
     engine::Task finish(int level);
+    engine::Task rewindBall(engine::Ref<Ball> ball);
+
+    engine::Ref<rewindEffect> rewindFx;  // the rewind's screen effect, set in the scene
 
     std::unique_ptr<E_Environment> e_environment;
     // How each body of the built stage started: a restore also stops it and gives it back

@@ -1,8 +1,14 @@
-// The picture of a rewinding video tape: the image rolls vertically (_OffsetPosY), its
-// colour channels drift apart (_OffsetColor), lines wobble sideways (_OffsetDistortion:
-// 480 is a faint ripple, small values bend the picture in wide slow waves), and a band of
-// tape noise (_SecondaryTex, moved by _OffsetNoiseX / _OffsetNoiseY) runs over it with
-// strength _Intensity.
+// The picture of a video tape being rewound. Properties (the rewind effect shakes them every
+// frame):
+//   _SecondaryTex      tape noise: r static grain, g dropout dashes along the rows, b soft clouds
+//   _OffsetPosY        the picture rolls vertically by this part of its height (0: steady)
+//   _OffsetColor       red and blue drift apart sideways by this part of the width
+//   _OffsetDistortion  how the lines wobble sideways: 480 a faint fine ripple, small values bend
+//                      the whole picture in wide waves
+//   _Intensity         strength of the noise, the bands and the tape colours
+//   _OffsetNoiseX/Y    where the noise is read (a new place every frame: the static moves)
+// On top: noise bands rolling down the picture with the lines torn sideways inside them, the
+// jagged head-switching strip at the bottom, scan lines, and a blinking rewind sign.
 #pragma ztest off
 #pragma zwrite off
 #pragma cull off
@@ -15,6 +21,7 @@ uniform float _Intensity = 0.64;
 uniform float _OffsetNoiseX = 0.0;
 uniform float _OffsetNoiseY = 0.0;
 uniform float uTime;
+uniform vec2 uScreenSize;
 
 #ifdef VERTEX
 layout(location = 0) in vec3 aPosition;
@@ -30,38 +37,115 @@ void main() {
 in vec2 vUV;
 out vec4 fragColor;
 
-float hash(vec2 p) {
-    p = fract(p * vec2(443.897, 441.423));
-    p += dot(p, p.yx + 19.19);
-    return fract((p.x + p.y) * p.x);
+const float PI = 3.14159265;
+
+vec2 screenPixels() {
+    return max(uScreenSize, vec2(1.0));
+}
+
+// The noise texture at a screen position in pixels, two pixels per texel, moved by the
+// frame's offsets.
+vec4 tapeNoise(vec2 pixel, vec2 drift) {
+    return texture(_SecondaryTex, pixel / 512.0 + vec2(_OffsetNoiseX, _OffsetNoiseY) + drift);
+}
+
+// 1 inside a band of the given half height around `centre` (in picture heights), soft edges.
+float band(float y, float centre, float halfHeight) {
+    float d = abs(fract(y - centre + 0.5) - 0.5);
+    return 1.0 - smoothstep(halfHeight * 0.35, halfHeight, d);
+}
+
+// Signed distance in pixels to a triangle pointing left: tip at `tip`, `w` wide, `h` half high.
+float leftTriangle(vec2 p, vec2 tip, float w, float h) {
+    vec2 q = p - tip;
+    float slanted = (abs(q.y) - h * q.x / w) / sqrt(1.0 + (h / w) * (h / w));
+    return max(max(-q.x, q.x - w), slanted);
+}
+
+vec3 rgbToYiq(vec3 c) {
+    return vec3(dot(c, vec3(0.299, 0.587, 0.114)), dot(c, vec3(0.596, -0.274, -0.322)),
+                dot(c, vec3(0.211, -0.523, 0.312)));
+}
+
+vec3 yiqToRgb(vec3 c) {
+    return vec3(c.x + 0.956 * c.y + 0.621 * c.z, c.x - 0.272 * c.y - 0.647 * c.z,
+                c.x - 1.106 * c.y + 1.703 * c.z);
 }
 
 void main() {
-    vec2 uv = vUV;
-    uv.y = fract(uv.y + _OffsetPosY);
-    float d = max(_OffsetDistortion, 1.0);
-    float bend = sqrt(480.0 / d);
-    uv.x += sin(uv.y * d * 0.05 + _OffsetNoiseY * 40.0) * 0.0025 * bend;
+    vec2 size = screenPixels();
+    vec2 texel = 1.0 / size;
+    float k = _Intensity;
 
-    // Tape noise: a band that drifts down the picture, speckled.
-    float band = smoothstep(0.0, 0.08, 0.08 - abs(fract(uv.y * 0.7 - _OffsetNoiseY * 3.0) - 0.5));
-    uv.x += band * 0.012 * _Intensity;
-    vec2 noiseUV = vec2(uv.x * 2.0 + _OffsetNoiseX, uv.y * 3.0 + _OffsetNoiseY);
-    float grain = texture(_SecondaryTex, noiseUV).r * hash(floor(noiseUV * vec2(180.0, 320.0)));
+    // Vertical hold: a slight jitter every frame, and the rare roll with its dark seam.
+    float jitter = (_OffsetNoiseX / 0.6 - 0.5) * 3.0 * texel.y;
+    float rolled = vUV.y + _OffsetPosY + jitter;
+    float seamPos = fract(rolled);
+    float seam = step(0.001, abs(_OffsetPosY)) *
+                 (1.0 - smoothstep(0.0, 0.025, min(seamPos, 1.0 - seamPos)));
+    vec2 uv = vec2(vUV.x, seamPos);
+    vec2 pixel = uv * size;
 
-    float shift = _OffsetColor;
-    vec3 color;
-    color.r = texture(_MainTex, uv + vec2(shift, 0.0)).r;
-    color.g = texture(_MainTex, uv).g;
-    color.b = texture(_MainTex, uv - vec2(shift, 0.0)).b;
+    // Lines wobble sideways; a small setting bends the picture in wide waves.
+    float fine = clamp(_OffsetDistortion / 480.0, 0.0, 1.0);
+    float waves = mix(1.5, 90.0, fine);
+    float amount = mix(0.05, 0.0018, pow(fine, 0.3));
+    float wobble = sin(uv.y * waves * 2.0 * PI + uTime * 9.0 + _OffsetNoiseY * 30.0) * amount;
+    float lineJitter = (tapeNoise(vec2(0.0, pixel.y), vec2(0.0)).r - 0.5) * 2.5 * texel.x;
 
-    // Washed-out tape colours, scan lines and a darker rim.
-    float grey = dot(color, vec3(0.299, 0.587, 0.114));
-    color = mix(color, vec3(grey), 0.25 * _Intensity);
-    color *= 0.94 + 0.06 * sin(gl_FragCoord.y * 1.7);
-    color = mix(color, vec3(1.0), grain * (0.06 + band * 0.7) * _Intensity);
+    // Two noise bands roll down the picture; inside them the lines tear sideways.
+    float bands = max(band(uv.y, fract(-uTime * 0.55 + _OffsetNoiseY), 0.07),
+                      0.7 * band(uv.y, fract(-uTime * 0.55 + 0.43), 0.035));
+    vec4 n = tapeNoise(pixel, vec2(0.0));
+    float tear = (tapeNoise(vec2(0.0, pixel.y), vec2(0.31, 0.0)).b - 0.5) * 0.09 * bands * k;
+
+    // Head switching: the lowest lines of the picture are pulled sideways.
+    float head = 1.0 - smoothstep(0.0, 0.03, vUV.y);
+    float headPull = head * (0.02 + 0.03 * n.r) * k;
+
+    uv.x += wobble + lineJitter + tear + headPull;
+
+    // Colour: red and blue apart, and the tape's smeared chroma around a sharp luma.
+    vec2 shift = vec2(_OffsetColor, 0.0);
+    vec3 sharp = vec3(texture(_MainTex, uv + shift).r, texture(_MainTex, uv).g,
+                      texture(_MainTex, uv - shift).b);
+    vec2 bleed = vec2(3.0 * texel.x, 0.0);
+    vec3 smeared = (texture(_MainTex, uv - bleed + shift * 0.5).rgb +
+                    texture(_MainTex, uv + bleed + shift * 0.5).rgb + sharp) / 3.0;
+    vec3 yiq = vec3(rgbToYiq(sharp).x, rgbToYiq(smeared).yz);
+    yiq.yz *= 1.0 - 0.3 * k;  // washed out
+    vec3 color = yiqToRgb(yiq);
+    color = mix(vec3(0.06, 0.05, 0.08), vec3(0.97, 0.98, 0.95), color);  // soft tape contrast
+
+    // Noise: fine static everywhere, dashes of dropout here and there, heavy in the bands.
+    float grain = (n.r - 0.5) * 0.16 * k;
+    float dropout = n.g * step(0.82, n.g) * step(0.62, n.b);
+    float snow = mix(n.r, n.g, 0.5) * bands;
+    color += grain;
+    color = mix(color, vec3(1.0), clamp(dropout * 0.85 * k + snow * 0.85 * k, 0.0, 1.0));
+    color = mix(color, vec3(0.9), head * n.r * 0.5 * k);
+
+    // Scan lines, the roll's seam and a darker rim.
+    color *= 1.0 - 0.07 * k * step(1.0, mod(floor(gl_FragCoord.y), 3.0));
+    color *= 1.0 - 0.9 * seam;
     vec2 c = vUV - 0.5;
-    color *= 1.0 - dot(c, c) * 0.9 * _Intensity;
-    fragColor = vec4(color, 1.0);
+    color *= 1.0 - dot(c, c) * 0.8 * k;
+
+    // The rewind sign in the top left corner, blinking.
+    vec2 p = gl_FragCoord.xy;
+    float s = size.y / 960.0;
+    vec2 at = vec2(34.0, size.y - 64.0 * s);
+    float glyph = min(leftTriangle(p, at, 26.0 * s, 17.0 * s),
+                     leftTriangle(p, at + vec2(24.0 * s, 0.0), 26.0 * s, 17.0 * s));
+    float shown = step(0.35, fract(uTime * 1.1));
+    float shadow = clamp(2.5 - leftTriangle(p, at + vec2(2.0, -2.0) * s, 26.0 * s, 17.0 * s), 0.0,
+                         1.0);
+    shadow = max(shadow, clamp(2.5 - leftTriangle(p, at + vec2(26.0, -2.0) * s, 26.0 * s,
+                                                   17.0 * s),
+                               0.0, 1.0));
+    color = mix(color, vec3(0.05), shadow * 0.45 * shown);
+    color = mix(color, vec3(1.0), clamp(0.5 - glyph, 0.0, 1.0) * shown);
+
+    fragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }
 #endif

@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/render/gl/builtin_shaders.h"
 #include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_objects.h"
@@ -330,6 +331,7 @@ void GlRenderBackend::drawFullScreen(const Texture& source, const Shader& shader
     applyState(shader);
     glDisable(GL_CULL_FACE);
     if (p.screenSize >= 0) glUniform2f(p.screenSize, float(source.width()), float(source.height()));
+    uniform(p.time, Time::time());
     PropertyBlock main;
     gl::applyProperties(p, values ? *values : main, nullptr, white_);
     // "_MainTex" is always the source picture.
