@@ -53,6 +53,9 @@ class GameManager : public SceneSingleton<GameManager> {
     // The root of the section in play (the last one once past the end); null without one.
     engine::GameObject* GetCurrentSection() const;
     void ShowSpecialFXParticle(Section::SpecialFX fx, bool isEnable);
+    // From a finished section until the next one has grown into view (or the stage is won):
+    // no throw may start meanwhile.
+    bool changingSection() const { return changingSection_; }
 
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
@@ -80,6 +83,7 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Ref<rewindEffect> rewindFx;  // the rewind's screen effect, set in the scene
 
     std::unique_ptr<E_Environment> e_environment;
+    bool changingSection_ = false;
     // How each body of the built stage started: a restore also stops it and gives it back
     // its gravity switch (a hit floating platform would otherwise fall again at once).
     struct BodyStart {

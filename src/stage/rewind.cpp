@@ -24,7 +24,7 @@ void GameManager::Rewind() {
 
 void GameManager::StopRewind() {
     isRewind = false;
-    if (UIManager* ui = UIManager::Instance) ui->isGame = true;
+    if (UIManager* ui = UIManager::Instance.get()) ui->isGame = true;
     if (NewTrajectory* t = trajectoryPlayer.get()) t->throwAnimation = false;
     ActivateRewindFx(false);
     if (rewindTask) engine::stopTask(rewindTask);
@@ -100,5 +100,5 @@ engine::Task GameManager::rewindBall(engine::Ref<Ball> ref) {
     ball->ResetRecord();
     isRewind = false;
     if (NewTrajectory* t = trajectoryPlayer.get()) t->canShoot = true;
-    if (UIManager* ui = UIManager::Instance) ui->isGame = true;
+    if (UIManager* ui = UIManager::Instance.get()) ui->isGame = true;
 }

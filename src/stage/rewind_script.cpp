@@ -13,7 +13,7 @@ void RewindScript::onEnable() {
 }
 
 void RewindScript::fixedUpdate() {
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::Instance.get();
     if (!ui) return;
     if (ui->isRecord) {
         positions.push_front(transform().position());

@@ -1,4 +1,5 @@
 #include "boot/game_runtime.h"
+#include "platform/widgets/event_system.h"
 #include "content_fixture.h"
 #include "platform/input/input.h"
 #include "platform/physics/sphere_collider.h"
@@ -85,6 +86,19 @@ class TwoCatchersTest : public ::testing::Test {
 TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
     ASSERT_TRUE(twoCatcherStage().ok());
     ASSERT_TRUE(runtime->boot());
+    ASSERT_TRUE(runUntil(
+        [] {
+            const UIManager* ui = UIManager::Instance.get();
+            return ui && ui->CURRSTATE == Enums::UISTATE::MAINMENU;
+        },
+        600))
+        << "never reached the main menu";
+    // Tap the stage once the loading screen has gone.
+    const glm::vec2 stage = glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.45f);
+    ASSERT_TRUE(runUntil([&] { return !engine::EventSystem::raycast(stage); }, 60));
+    runtime->scriptedInput()->press(stage);
+    eng().runFrames(2);
+    runtime->scriptedInput()->release();
     ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 300)) << "never ready to throw";
     GameManager* gm = GameManager::existingInstance();
     const auto catchers = gm->GetCurrentSection()->getComponentsInChildren<Catcher>();
@@ -101,13 +115,10 @@ TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
             EXPECT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::GAMEPLAY);
         }
     }
-    testing::internal::CaptureStdout();
     const bool won =
         runUntil([&] { return UIManager::Instance->CURRSTATE == Enums::UISTATE::WIN; }, 60);
-    eng().runFrames(2);
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(won) << "two catches finish the last section";
-    EXPECT_NE(out.find("stage 1 won"), std::string::npos) << out;
+    EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win saved the next stage";
 }
 
 }  // namespace

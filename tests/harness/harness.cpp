@@ -57,8 +57,7 @@ Harness::~Harness() {
 bool Harness::boot() {
     if (!runtime_->boot()) return false;
     if (options_.playStage > 0 && !options_.autoplay && options_.startUp && options_.tapToPlay) {
-        if (!reachMainMenu()) return false;
-        tapStage();
+        if (!reachMainMenu() || !tapStage()) return false;
     }
     return true;
 }
@@ -72,14 +71,18 @@ bool Harness::reachMainMenu(int maxFrames) {
         maxFrames);
 }
 
-void Harness::tapStage() {
+bool Harness::tapStage() {
     const glm::vec2 size = engine::screenSize();
-    for (float y : {0.45f, 0.55f, 0.35f}) {
-        const glm::vec2 p{size.x * 0.5f, size.y * y};
-        if (engine::EventSystem::raycast(p)) continue;
-        tap(p);
-        return;
+    // The loading screen covers everything while it fades out.
+    for (int frame = 0; frame < 90; ++frame, step()) {
+        for (float y : {0.45f, 0.55f, 0.35f}) {
+            const glm::vec2 p{size.x * 0.5f, size.y * y};
+            if (engine::EventSystem::raycast(p)) continue;
+            tap(p);
+            return true;
+        }
     }
+    return false;
 }
 
 bool Harness::tapButton(const engine::Button* button) {

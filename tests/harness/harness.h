@@ -39,8 +39,9 @@ class Harness {
     bool boot();
     // Runs until the main menu is up (the start-up sequence has finished); false if it never is.
     bool reachMainMenu(int maxFrames = 600);
-    // A tap on the stage where no button is: starts play from the main menu.
-    void tapStage();
+    // A tap on the stage where no button is (once one is free): starts play from the main
+    // menu. False when every place stayed covered.
+    bool tapStage();
     // A tap on a button's place on screen; false when it is not shown.
     bool tapButton(const engine::Button* button);
 

@@ -16,6 +16,9 @@
 #include "play/rotator.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
+#include "platform/widgets/button.h"
+#include "ui/ui_main_menu.h"
+#include "shop/shop.h"
 
 namespace {
 
@@ -136,7 +139,7 @@ TEST_F(ThrowPlayTest, TheAutoplayerWinsATwoSectionStage) {
     EXPECT_EQ(sectionsSeen, (std::vector<int>{-1, 0, 1})) << "each section entered in turn";
     EXPECT_EQ(gm->currSection, 1) << "stays on the last section";
     EXPECT_EQ(gm->ballCatch, 0);
-    EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win raised the saved stage number";
+    EXPECT_EQ(UIManager::Instance->userData.level, 3) << "the win saved the stage after it";
 }
 
 TEST_F(ThrowPlayTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
@@ -209,15 +212,24 @@ TEST_F(ThrowPlayTest, OnlyBallsCollapseObstacles) {
 
 namespace {
 
-TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
-    start(1);
+TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndTheMainMenuComesBack) {
+    Harness::Options o;
+    o.playStage = 1;
+    o.tapToPlay = false;
+    h = std::make_unique<Harness>(o);
+    ASSERT_TRUE(h->boot());
+    ASSERT_TRUE(h->reachMainMenu());
+    gm = GameManager::Instance();
+    UIManager* ui = UIManager::Instance.get();
     Rotator* turntable = gm->rotatorGlimmet.get();
     ASSERT_TRUE(turntable);
-    h->pressKey("S");
-    h->step(10);
-    ASSERT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::SHOP);
+    h->step(30);  // the loading screen fades out
+    const float playSize = engine::Camera::main()->orthographicSize;
+    ASSERT_TRUE(h->tapButton(ui->uiMainMenu->shop.get()));
+    h->step(20);
+    ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::SHOP);
     const engine::Camera* cam = engine::Camera::main();
-    ASSERT_EQ(UIManager::Instance->cam.get(), cam);
+    ASSERT_EQ(ui->cam.get(), cam);
     EXPECT_NEAR(cam->orthographicSize, 3.0f, 1e-3f);
     EXPECT_NEAR(cam->transform().position().z, 8.2f, 1e-3f);
 
@@ -232,10 +244,11 @@ TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
     h->step();
     EXPECT_GT(std::abs(turntable->transform().eulerAngles().y), 1.0f);
 
-    h->pressKey("S");
+    ASSERT_TRUE(h->tapButton(ui->uiShop->back.get()));
     h->step(40);
-    EXPECT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::GAMEPLAY);
-    EXPECT_TRUE(UIManager::Instance->isGame);
+    EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::MAINMENU);
+    EXPECT_FALSE(ui->isGame);
+    EXPECT_NEAR(cam->orthographicSize, playSize, 1e-3f) << "back in the play view";
 }
 
 }  // namespace
