@@ -1,14 +1,14 @@
 #include "assets/pre_loader.h"
 
-#include "platform/resources/field_reader.h"
 #include "platform/anim/animator.h"
-#include "platform/widgets/button.h"
-#include "platform/widgets/text.h"
-#include "platform/widgets/image.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 
 namespace PreloadUtil {
 

@@ -44,7 +44,6 @@ void ResourcesManager::update() {
     engine::startTask(*this, std::move(next));
 }
 
-
 void ResourcesManager::fillSprites() {
     // Names are unique over both sets; the first repeat (or empty entry) ends the filling
     // there, leaving it and every later sprite out.

@@ -57,4 +57,3 @@ engine::Task SoundManager::LoadAudio(std::string path, std::function<void(Clip)>
 void SoundManager::awake() {
     Instance = this;
 }
-

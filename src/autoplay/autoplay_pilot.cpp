@@ -26,14 +26,22 @@ constexpr int kNoAimFrames = 90;
 
 const char* stateName(Enums::UISTATE s) {
     switch (s) {
-        case Enums::UISTATE::LOADING: return "LOADING";
-        case Enums::UISTATE::MAINMENU: return "MAINMENU";
-        case Enums::UISTATE::GAMEPLAY: return "GAMEPLAY";
-        case Enums::UISTATE::WIN: return "WIN";
-        case Enums::UISTATE::LOSE: return "LOSE";
-        case Enums::UISTATE::LEAVECONFIRM: return "LEAVECONFIRM";
-        case Enums::UISTATE::SHOP: return "SHOP";
-        case Enums::UISTATE::PAUSE: return "PAUSE";
+        case Enums::UISTATE::LOADING:
+            return "LOADING";
+        case Enums::UISTATE::MAINMENU:
+            return "MAINMENU";
+        case Enums::UISTATE::GAMEPLAY:
+            return "GAMEPLAY";
+        case Enums::UISTATE::WIN:
+            return "WIN";
+        case Enums::UISTATE::LOSE:
+            return "LOSE";
+        case Enums::UISTATE::LEAVECONFIRM:
+            return "LEAVECONFIRM";
+        case Enums::UISTATE::SHOP:
+            return "SHOP";
+        case Enums::UISTATE::PAUSE:
+            return "PAUSE";
     }
     return "?";
 }
@@ -183,7 +191,8 @@ void AutoplayPilot::decideThrow() {
     if (plan.takePause()) {
         ::UIGameplay* overlay = ui->uiGameplay.get();
         engine::GameObject* pause = overlay ? overlay->pauseButton.get() : nullptr;
-        if (press(engine::Ref<engine::Button>(pause ? pause->getComponent<engine::Button>() : nullptr)))
+        if (press(engine::Ref<engine::Button>(pause ? pause->getComponent<engine::Button>()
+                                                    : nullptr)))
             return;
         say("pause not offered: playing on");
     }

@@ -63,9 +63,9 @@ class AutoplayPilot : public engine::Component {
     glm::vec2 pointer_{0};
     int finished_ = 0;
     int lossesInARow_ = 0;
-    bool skipping_ = false;    // the stage is being skipped
-    int gemsBefore_ = 0;       // the balance when the win screen came up
-    int stageGems_ = 0;        // the stage's gems when the win screen came up
+    bool skipping_ = false;  // the stage is being skipped
+    int gemsBefore_ = 0;     // the balance when the win screen came up
+    int stageGems_ = 0;      // the stage's gems when the win screen came up
     bool wasRewinding_ = false;
     int noAimFrames_ = 0;
     int exitCode_ = 0;

@@ -23,16 +23,15 @@ AutoplayPlan::AutoplayPlan(std::vector<std::string> decisions)
     : decisions_(decisions.begin(), decisions.end()) {}
 
 bool AutoplayPlan::isKnown(std::string_view decision) {
-    return decision == "pause" || std::any_of(kWords.begin(), kWords.end(), [&](const Word& w) {
-               return w.name == decision;
-           });
+    return decision == "pause" || std::any_of(kWords.begin(), kWords.end(),
+                                              [&](const Word& w) { return w.name == decision; });
 }
 
 std::optional<std::string> AutoplayPlan::take(Point point) {
     if (decisions_.empty()) return std::nullopt;
     const std::string& next = decisions_.front();
-    const auto it = std::find_if(kWords.begin(), kWords.end(),
-                                 [&](const Word& w) { return w.name == next; });
+    const auto it =
+        std::find_if(kWords.begin(), kWords.end(), [&](const Word& w) { return w.name == next; });
     if (it == kWords.end() || it->point != point) return std::nullopt;
     std::string taken = next;
     decisions_.pop_front();

@@ -32,12 +32,15 @@ std::string bootUsage() {
            "  --seed N             seed of all randomness (default 1)\n"
            "  --log-level L        info, warning, error or none (default info)\n"
            "  --play-stage N       play stage N as the saved stage of this run\n"
-           "  --autoplay           the autoplayer plays through the screens; with --play-stage the\n"
+           "  --autoplay           the autoplayer plays through the screens; with --play-stage "
+           "the\n"
            "                       run ends at the first result: exit 0 on a win, 1 on a loss\n"
            "  --autoplay-stages N  with --autoplay: exit 0 after N stages won or skipped (1 after\n"
            "                       20 losses in a row)\n"
-           "  --autoplay-plan A,B  with --autoplay: decisions in order, then the defaults: hit|miss\n"
-           "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), pause\n"
+           "  --autoplay-plan A,B  with --autoplay: decisions in order, then the defaults: "
+           "hit|miss\n"
+           "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
+           "pause\n"
            "  --physics-debug      draw the physics shapes over the picture\n"
            "  --help               this text\n";
 }

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "assets/load_manager.h"
 #include "autoplay/autoplay_pilot.h"
 #include "boot/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
-#include "assets/load_manager.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"

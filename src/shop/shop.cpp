@@ -1,13 +1,13 @@
 #include "shop/shop.h"
 
 #include "assets/sound_manager.h"
-#include "platform/resources/field_reader.h"
 #include "platform/anim/animator.h"
-#include "platform/widgets/text.h"
-#include "platform/widgets/image.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 #include "ui/currency.h"
 #include "ui/ui_manager.h"
 
@@ -20,7 +20,8 @@ void Shop::readFields(engine::FieldReader& r) {
 
 void Shop::Init() {
     const engine::Ref<Shop> self(this);
-    if (engine::Button* b = back.get()) b->onClick.add([self] {
+    if (engine::Button* b = back.get())
+        b->onClick.add([self] {
             if (self) self->Back();
         });
 }

@@ -1,13 +1,13 @@
 #include "ui/overlay_parts.h"
 
-#include "platform/resources/field_reader.h"
-#include "platform/widgets/button.h"
-#include "platform/widgets/text.h"
-#include "platform/widgets/image.h"
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 
 GLIMMET_REGISTER_COMPONENT(UISection, "UISection");
 GLIMMET_REGISTER_COMPONENT(UITotalEnemy, "UITotalEnemy");

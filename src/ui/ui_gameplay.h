@@ -20,7 +20,7 @@ class UIGameplay : public engine::Component {
   public:
     static constexpr const char* SECTION = "Prefabs/UI/UISection";
 
-    engine::Ref<engine::GameObject> sectionPlace;            // the row the markers go in
+    engine::Ref<engine::GameObject> sectionPlace;               // the row the markers go in
     std::vector<engine::Ref<engine::GameObject>> levelSection;  // bar pieces; [1] ends the row
     std::vector<engine::Ref<UISection>> section;  // markers made so far; never shrinks
     engine::Ref<engine::GameObject> pauseButton;

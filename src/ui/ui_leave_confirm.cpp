@@ -1,14 +1,14 @@
 #include "ui/ui_leave_confirm.h"
 
 #include "assets/sound_manager.h"
-#include "platform/resources/field_reader.h"
 #include "platform/anim/animator.h"
-#include "platform/widgets/text.h"
-#include "platform/widgets/image.h"
-#include "platform/core/game_object.h"
 #include "platform/core/application.h"
+#include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 #include "ui/ui_manager.h"
 
 GLIMMET_REGISTER_COMPONENT(UILeaveConfirm, "UILeaveConfirm");
@@ -21,10 +21,12 @@ void UILeaveConfirm::readFields(engine::FieldReader& r) {
 
 void UILeaveConfirm::Init() {
     const engine::Ref<UILeaveConfirm> self(this);
-    if (engine::Button* b = yes.get()) b->onClick.add([self] {
+    if (engine::Button* b = yes.get())
+        b->onClick.add([self] {
             if (self) self->Yes();
         });
-    if (engine::Button* b = no.get()) b->onClick.add([self] {
+    if (engine::Button* b = no.get())
+        b->onClick.add([self] {
             if (self) self->No();
         });
 }

@@ -1,14 +1,14 @@
 #include "ui/ui_lose.h"
 
 #include "assets/sound_manager.h"
-#include "platform/resources/field_reader.h"
 #include "platform/anim/animator.h"
-#include "platform/widgets/image.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/sdk/analytics.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "services/ads_manager.h"
 #include "stage/game_manager.h"
@@ -51,7 +51,8 @@ void UILose::readFields(engine::FieldReader& r) {
 void UILose::Init() {
     const engine::Ref<UILose> self(this);
     auto wire = [&self](const engine::Ref<engine::Button>& button, void (UILose::*op)()) {
-        if (engine::Button* b = button.get()) b->onClick.add([self, op] {
+        if (engine::Button* b = button.get())
+            b->onClick.add([self, op] {
                 if (UILose* l = self.get()) (l->*op)();
             });
     };

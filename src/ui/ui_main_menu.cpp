@@ -1,14 +1,14 @@
 #include "ui/ui_main_menu.h"
 
 #include "assets/sound_manager.h"
-#include "platform/resources/field_reader.h"
-#include "platform/widgets/text.h"
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 #include "ui/ui_manager.h"
 
 GLIMMET_REGISTER_COMPONENT(UIMainMenu, "UIMainMenu");
@@ -41,7 +41,8 @@ void UIMainMenu::readFields(engine::FieldReader& r) {
 void UIMainMenu::Init() {
     const engine::Ref<UIMainMenu> self(this);
     auto wire = [&self](const engine::Ref<engine::Button>& button, void (UIMainMenu::*op)()) {
-        if (engine::Button* b = button.get()) b->onClick.add([self, op] {
+        if (engine::Button* b = button.get())
+            b->onClick.add([self, op] {
                 if (UIMainMenu* m = self.get()) (m->*op)();
             });
     };

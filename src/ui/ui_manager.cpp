@@ -1,8 +1,6 @@
 #include "ui/ui_manager.h"
 
-#include "platform/widgets/button.h"
-#include "platform/widgets/text.h"
-#include "platform/widgets/image.h"
+#include "assets/sound_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/game_object.h"
@@ -12,11 +10,14 @@
 #include "platform/resources/field_reader.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/record_json.h"
+#include "platform/widgets/button.h"
 #include "platform/widgets/event_system.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 #include "play/rotator.h"
-#include "assets/sound_manager.h"
 #include "services/ads_manager.h"
 #include "services/zorvik.h"
+#include "shop/shop.h"
 #include "stage/game_manager.h"
 #include "ui/currency.h"
 #include "ui/ui_gameplay.h"
@@ -25,7 +26,6 @@
 #include "ui/ui_lose.h"
 #include "ui/ui_main_menu.h"
 #include "ui/ui_pause.h"
-#include "shop/shop.h"
 #include "ui/ui_win.h"
 
 GLIMMET_REGISTER_COMPONENT(UIManager, "UIManager");
@@ -118,7 +118,9 @@ void UIManager::sendProgression(const char* status) {
     const int section = gm ? gm->currSection : 0;
     using P = engine::Analytics::Progression;
     const std::string_view s = status;
-    engine::Analytics::progression(s == "start" ? P::Start : s == "complete" ? P::Complete : P::Fail,
+    engine::Analytics::progression(s == "start"      ? P::Start
+                                   : s == "complete" ? P::Complete
+                                                     : P::Fail,
                                    std::to_string(level), section);
 }
 

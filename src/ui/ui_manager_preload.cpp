@@ -1,15 +1,15 @@
 // The screen controller's part of the start-up sequence: loading the screens, the hand-over
 // to the main menu.
 #include "assets/sound_manager.h"
-#include "platform/resources/field_reader.h"
-#include "platform/widgets/button.h"
-#include "platform/widgets/text.h"
-#include "platform/widgets/image.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/resources/field_reader.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
 #include "services/ads_manager.h"
 #include "services/zorvik.h"
 #include "shop/shop.h"
@@ -76,7 +76,8 @@ engine::Task UIManager::Preload() {
     co_await screen("Pause", takeScreen(UIPause, uiPause));
     co_await engine::nextPhysicsStep();
 
-    if (const auto backdrop = engine::Resources::load<engine::Template>("Prefabs/Props/BackgroundPlayer")) {
+    if (const auto backdrop =
+            engine::Resources::load<engine::Template>("Prefabs/Props/BackgroundPlayer")) {
         shopBack = engine::instantiate(*backdrop);
         if (engine::GameObject* b = shopBack.get()) b->setActive(false);
     }

@@ -1,12 +1,12 @@
 #include "ui/ui_win.h"
 
 #include "assets/sound_manager.h"
-#include "platform/resources/field_reader.h"
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/sdk/analytics.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
@@ -65,7 +65,8 @@ void UIWin::readFields(engine::FieldReader& r) {
 void UIWin::Init() {
     const engine::Ref<UIWin> self(this);
     auto wire = [&self](const engine::Ref<engine::Button>& button, void (UIWin::*op)()) {
-        if (engine::Button* b = button.get()) b->onClick.add([self, op] {
+        if (engine::Button* b = button.get())
+            b->onClick.add([self, op] {
                 if (UIWin* w = self.get()) (w->*op)();
             });
     };

@@ -30,8 +30,8 @@ class UIWin : public engine::Component {
     engine::Ref<engine::Button> claimButton;  // shown when gems were collected
     engine::Ref<engine::Button> nextButton;   // shown when none were
     engine::Ref<engine::Text> winText;
-    engine::Ref<engine::Text> totalGem;  // "7X CLAIM"
-    engine::Ref<engine::Animator> anim;  // "GemAnim" (ends with AfterCoin), "Exit"
+    engine::Ref<engine::Text> totalGem;        // "7X CLAIM"
+    engine::Ref<engine::Animator> anim;        // "GemAnim" (ends with AfterCoin), "Exit"
     engine::Ref<engine::Button> doubleGemAds;  // the offer of twice the gems
     engine::Ref<engine::Button> tripleGemAds;  // the offer of three times the gems
 

@@ -9,16 +9,16 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
+#include "platform/widgets/button.h"
 #include "play/ball.h"
 #include "play/floor.h"
 #include "play/glimmet_obstacle.h"
 #include "play/new_trajectory.h"
 #include "play/rotator.h"
-#include "stage/game_manager.h"
-#include "ui/ui_manager.h"
-#include "platform/widgets/button.h"
-#include "ui/ui_main_menu.h"
 #include "shop/shop.h"
+#include "stage/game_manager.h"
+#include "ui/ui_main_menu.h"
+#include "ui/ui_manager.h"
 
 namespace {
 

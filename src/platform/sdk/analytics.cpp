@@ -28,9 +28,12 @@ void dispatch(const Analytics::Event& event) {
 
 const char* statusName(Analytics::Progression p) {
     switch (p) {
-        case Analytics::Progression::Start: return "start";
-        case Analytics::Progression::Complete: return "complete";
-        case Analytics::Progression::Fail: return "fail";
+        case Analytics::Progression::Start:
+            return "start";
+        case Analytics::Progression::Complete:
+            return "complete";
+        case Analytics::Progression::Fail:
+            return "fail";
     }
     return "?";
 }
