@@ -41,10 +41,21 @@ engine::Animator* throwAnimator(const GameManager& gm) {
     return t ? t->animator.get() : nullptr;
 }
 
+// A replayed ball is placed, not simulated: what the physics gave it from touching things on
+// the way (the ground it rested on) would carry it off the samples and, at the end, out of
+// the hand.
+void holdStill(Ball& ball) {
+    if (engine::RigidBody* body = ball.rb.get()) {
+        body->setVelocity(glm::vec3(0));
+        body->setAngularVelocity(glm::vec3(0));
+    }
+}
+
 }  // namespace
 
-// Resumes at the end of rendered frames. It ends without giving play back when isRewind is
-// cleared from outside (StopRewind also stops it) or when the ball is destroyed.
+// Resumes at the end of rendered frames. isRewind cleared from outside (StopRewind also stops
+// the task) is noticed before each replayed sample and after each wait for the reversed
+// throw, and ends the task without giving play back; so does the ball being destroyed.
 engine::Task GameManager::rewindBall(engine::Ref<Ball> ref) {
     // The ball went away with the stage (a build or restore destroys the balls): the screen
     // clears and aiming is no longer refused, but play is not given back here.
@@ -72,6 +83,7 @@ engine::Task GameManager::rewindBall(engine::Ref<Ball> ref) {
         }
         ball->transform().setPosition(ball->rPostion[size_t(index)]);
         ball->transform().setLocalEulerAngles(ball->rRotation[size_t(index)]);
+        holdStill(*ball);
         if (index == ball->throwPos)
             if (engine::Animator* a = throwAnimator(*this)) a->play("Throw_Rev");
     }
@@ -97,6 +109,7 @@ engine::Task GameManager::rewindBall(engine::Ref<Ball> ref) {
 
     ActivateRewindFx(false);
     if (engine::RigidBody* body = ball->rb.get()) body->setIsKinematic(false);
+    holdStill(*ball);
     ball->ResetRecord();
     isRewind = false;
     if (NewTrajectory* t = trajectoryPlayer.get()) t->canShoot = true;

@@ -89,15 +89,15 @@ void main() {
     // Lines wobble sideways; a small setting bends the picture in wide waves.
     float fine = clamp(_OffsetDistortion / 480.0, 0.0, 1.0);
     float waves = mix(1.5, 90.0, fine);
-    float amount = mix(0.05, 0.0018, pow(fine, 0.3));
+    float amount = mix(0.035, 0.0018, pow(fine, 0.3));
     float wobble = sin(uv.y * waves * 2.0 * PI + uTime * 9.0 + _OffsetNoiseY * 30.0) * amount;
     float lineJitter = (tapeNoise(vec2(0.0, pixel.y), vec2(0.0)).r - 0.5) * 2.5 * texel.x;
 
     // Two noise bands roll down the picture; inside them the lines tear sideways.
-    float bands = max(band(uv.y, fract(-uTime * 0.55 + _OffsetNoiseY), 0.07),
-                      0.7 * band(uv.y, fract(-uTime * 0.55 + 0.43), 0.035));
+    float bands = max(band(uv.y, fract(-uTime * 0.55 + _OffsetNoiseY), 0.045),
+                      0.75 * band(uv.y, fract(-uTime * 0.55 + 0.43), 0.022));
     vec4 n = tapeNoise(pixel, vec2(0.0));
-    float tear = (tapeNoise(vec2(0.0, pixel.y), vec2(0.31, 0.0)).b - 0.5) * 0.09 * bands * k;
+    float tear = (tapeNoise(vec2(0.0, pixel.y), vec2(0.31, 0.0)).b - 0.5) * 0.14 * bands * k;
 
     // Head switching: the lowest lines of the picture are pulled sideways.
     float head = 1.0 - smoothstep(0.0, 0.03, vUV.y);
@@ -113,16 +113,19 @@ void main() {
     vec3 smeared = (texture(_MainTex, uv - bleed + shift * 0.5).rgb +
                     texture(_MainTex, uv + bleed + shift * 0.5).rgb + sharp) / 3.0;
     vec3 yiq = vec3(rgbToYiq(sharp).x, rgbToYiq(smeared).yz);
-    yiq.yz *= 1.0 - 0.3 * k;  // washed out
+    yiq.yz *= 1.0 - 0.2 * k;  // a little washed out
     vec3 color = yiqToRgb(yiq);
-    color = mix(vec3(0.06, 0.05, 0.08), vec3(0.97, 0.98, 0.95), color);  // soft tape contrast
+    color = mix(vec3(0.04, 0.035, 0.06), vec3(0.98), color);  // soft tape contrast
 
-    // Noise: fine static everywhere, dashes of dropout here and there, heavy in the bands.
+    // Noise: fine static everywhere, dashes of dropout here and there; in the bands the
+    // picture sinks into streaks of snow.
     float grain = (n.r - 0.5) * 0.16 * k;
     float dropout = n.g * step(0.82, n.g) * step(0.62, n.b);
-    float snow = mix(n.r, n.g, 0.5) * bands;
+    float streak = tapeNoise(vec2(pixel.x * 0.2, pixel.y), vec2(0.57, 0.0)).r;
     color += grain;
-    color = mix(color, vec3(1.0), clamp(dropout * 0.85 * k + snow * 0.85 * k, 0.0, 1.0));
+    color = mix(color, vec3(1.0), clamp(dropout * 0.85 * k, 0.0, 1.0));
+    color = mix(color, vec3(0.45 + 0.55 * streak), clamp(bands * 0.85 * k, 0.0, 0.55));
+    color *= 1.0 - 0.5 * k * bands * (1.0 - bands) * 4.0 * (1.0 - bands);  // dark band rims
     color = mix(color, vec3(0.9), head * n.r * 0.5 * k);
 
     // Scan lines, the roll's seam and a darker rim.
