@@ -28,7 +28,7 @@ class RewindTest : public ::testing::Test {
         h = std::make_unique<Harness>(o);
         ASSERT_TRUE(h->boot());
         gm = GameManager::Instance();
-        ui = UIManager::Instance;
+        ui = UIManager::Instance.get();
         ASSERT_TRUE(h->runUntil(
             [&] {
                 const NewTrajectory* t = gm->trajectoryPlayer.get();
