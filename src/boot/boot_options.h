@@ -4,9 +4,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/log.h"
+
+// `--ads fill=F,latency=S,showfail=F,length=S`: the house advert network's settings for this
+// run, in place of the scene's (each key may be left out).
+struct AdsOverride {
+    std::optional<float> fill;      // fill rate, 0..1
+    std::optional<float> latency;   // load latency, seconds
+    std::optional<float> showFail;  // show-failure rate, 0..1
+    std::optional<float> length;    // advert length, seconds
+};
 
 // How the program was asked to run (the command line).
 struct BootOptions {
@@ -22,6 +32,7 @@ struct BootOptions {
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
     std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
     bool physicsDebug = false;              // draw the physics shapes over the picture
+    AdsOverride ads;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).
     bool startUp = true;
@@ -31,5 +42,8 @@ struct BootOptions {
 // Parses the command line. False with an error text for unknown options or bad values.
 bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error);
 std::string bootUsage();
+// Parses the value of --ads; false with an error text for an unknown key, a repeated key or a
+// value out of range.
+bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& error);
 // The content folder: GLIMMET_CONTENT_DIR if set, else the one this build was made from.
 std::filesystem::path defaultContentDir();

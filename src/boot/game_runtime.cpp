@@ -5,15 +5,17 @@
 
 #include "assets/load_manager.h"
 #include "autoplay/autoplay_pilot.h"
-#include "boot/autoplayer.h"
+#include "autoplay/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
+#include "services/ads_manager.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
 #include "platform/physics/physics_world.h"
+#include "platform/sdk/ads/ads_module.h"
 #include "platform/sdk/controller_rumble.h"
 #include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
@@ -33,13 +35,16 @@ namespace {
 
 // The systems every run has, whatever its backends. The UI's event system samples the pointer
 // right after the input module, before any component's per-frame hook.
-void installGameModules(engine::Engine& engine, bool headless) {
+void installGameModules(engine::Engine& engine, bool headless, uint64_t seed) {
     // A desktop vibrates a connected game controller; a headless run keeps the requests.
     if (headless)
         engine::Vibration::install(std::make_unique<engine::RecordingVibration>());
     else
         engine::Vibration::install(std::make_unique<engine::ControllerRumble>());
     engine.addModule(std::make_unique<engine::PhysicsWorld>());
+    // Adverts take the input before the UI sees it; headless runs get their events in
+    // lockstep with the frames.
+    engine.addModule(std::make_unique<engine::ads::AdsModule>(seed, headless));
     engine::EventSystem::install(engine);
     engine.addModule(std::make_unique<engine::TweenModule>());
     engine.addModule(std::make_unique<engine::AnimationModule>());
@@ -73,7 +78,7 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
     if (autoplayInput) scripted_ = autoplayInput;
-    installGameModules(*engine_, headless_);
+    installGameModules(*engine_, headless_, options_.seed);
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
     auto opened = engine::KeyValueStore::open(storeFile);
@@ -95,6 +100,13 @@ GameRuntime::~GameRuntime() {
 bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
     engine::Scene& scene = engine_->scene();
+    if (auto* ads = scene.findObjectOfType<AdsManager>(true)) {
+        const AdsOverride& o = options_.ads;
+        ads->fillRate = o.fill.value_or(ads->fillRate);
+        ads->loadLatency = o.latency.value_or(ads->loadLatency);
+        ads->showFailureRate = o.showFail.value_or(ads->showFailureRate);
+        ads->adLength = o.length.value_or(ads->adLength);
+    }
     if (options_.physicsDebug)
         scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
     if (!options_.startUp) {
@@ -141,6 +153,12 @@ int GameRuntime::run() {
     }
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
     if (exitCode_ != 0) return exitCode_;
-    if (const AutoplayPilot* p = pilot_.get()) return p->exitCode();
+    if (const AutoplayPilot* p = pilot_.get()) {
+        if (!p->finished() && p->endAtFirstResult) {
+            std::cout << "the run stopped before the stage was won or lost" << std::endl;
+            return AutoplayPilot::kNoResult;
+        }
+        return p->exitCode();
+    }
     return 0;
 }

@@ -68,6 +68,10 @@ void Catcher::_ContactEnter(const engine::Collision& contact) {
 }
 
 void Catcher::letGo(engine::GameObject& touching) {
+    // A ball is let go once: afterwards it falls with its own body again, and its contacts
+    // with this catcher on the way down (or a third ball's) have nothing left to let go.
+    if (released_) return;
+    released_ = true;
     engine::GameObject& held = *holdBall;
     engine::RigidBody& body = held.addComponent<engine::RigidBody>();
     if (engine::Collider* c = held.getComponent<engine::Collider>()) c->setEnabled(true);
@@ -92,6 +96,7 @@ void Catcher::catchBall(engine::GameObject& ball) {
         if (UIGameplay* g = ui->uiGameplay.get()) g->SetCurrentBall();
 
     holdBall = &ball;
+    released_ = false;
     // Keeps the ball's world rotation; its place is the hand itself.
     ball.setParent(handle.get(), true);
     if (Ball* b = ball.getComponent<Ball>()) b->isRecording = false;
@@ -106,12 +111,10 @@ void Catcher::catchBall(engine::GameObject& ball) {
     }
 
     if (gm) {
-        if (NewTrajectory* t = gm->trajectoryPlayer.get()) {
-            t->alreadyShoot = false;
-            t->shoot = false;
-            t->targetPoint = 0;
-        }
-        gm->IsBallFlying = false;
+        if (NewTrajectory* t = gm->trajectoryPlayer.get())
+            t->EndFlight();
+        else
+            gm->IsBallFlying = false;
         gm->NextSection();
         if (NewTrajectory* t = gm->trajectoryPlayer.get()) t->bullet = nullptr;
     }

@@ -27,6 +27,7 @@ class Harness {
         // stage, as a player starting play would.
         bool tapToPlay = true;
         bool physicsDebug = false;
+        AdsOverride ads;  // --ads
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;
     };

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/autoplayer.h"
+#include "autoplay/autoplayer.h"
 #include "harness.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"

@@ -61,6 +61,9 @@ class FieldReader {
     std::vector<std::string> unusedKeys(
         const std::set<std::string, std::less<>>& builderKeys) const;
     BuildContext& context() { return context_; }
+    // The JSON path of the object read ("/children/0/components/1"); a key's path is this,
+    // "/" and the key.
+    const std::string& jsonPath() const { return path_; }
 
   private:
     template <class T>

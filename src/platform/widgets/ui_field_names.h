@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,7 +27,11 @@ void readEnumName(FieldReader& r, std::string_view key, E& out,
         }
         allowed += (allowed.empty() ? "" : ", ") + std::string(n);
     }
-    r.fail(std::string(key), "unknown name '" + name + "' (expected one of " + allowed + ")");
+    r.fail(r.jsonPath() + "/" + std::string(key),
+           "unknown name '" + name + "' (expected one of " + allowed + ")");
 }
+
+// Reads a colour written as [r, g, b, a] (0..1) or as "#rrggbb" / "#rrggbbaa".
+void readColor(FieldReader& r, std::string_view key, glm::vec4& out);
 
 }  // namespace engine

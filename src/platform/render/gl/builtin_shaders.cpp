@@ -55,42 +55,4 @@ void main() {}
     return s;
 }
 
-const Shader& painterShader() {
-    static const Shader& s = build("Hidden/Painter", R"(
-#pragma blend alpha
-#pragma ztest off
-#pragma zwrite off
-#pragma cull off
-#ifdef VERTEX
-layout(location = 0) in vec2 aPosition;
-layout(location = 2) in vec2 aUV0;
-layout(location = 3) in float aCoverage;
-layout(location = 4) in vec4 aColor;
-uniform vec2 uScreenSize;
-out vec2 vUV;
-out vec4 vColor;
-out float vCoverage;
-void main() {
-    vUV = aUV0;
-    vColor = aColor;
-    vCoverage = aCoverage;
-    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
-}
-#endif
-#ifdef FRAGMENT
-uniform sampler2D _MainTex;
-in vec2 vUV;
-in vec4 vColor;
-in float vCoverage;
-out vec4 fragColor;
-void main() {
-    vec4 t = texture(_MainTex, vUV);
-    // Text reads coverage from the red channel of the glyph atlas.
-    fragColor = vColor * (vCoverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t);
-}
-#endif
-)");
-    return s;
-}
-
 }  // namespace engine::gl
