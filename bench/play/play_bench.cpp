@@ -52,7 +52,7 @@ double loadSeconds(Harness& h, int level) {
 void BM_RebuildAgainstRestore(benchmark::State& state) {
     const auto data = sixtyObjectStage();
     Harness::Options o;
-    o.straightToPlay = false;
+    o.startUp = false;
     Harness h(o);
     h.boot();
     engine::DataFiles::setRoot(data);

@@ -88,6 +88,23 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     return glm::vec2(screen.x * middle / kCandidates, y);
 }
 
+std::optional<glm::vec2> AutoPlayer::chooseMissPointer() const {
+    GameManager* gm = GameManager::existingInstance();
+    const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
+    if (!thrower) return std::nullopt;
+    const glm::vec2 screen = glm::vec2(engine::screenSize());
+    const float y = screen.y * 0.4f;
+    // Prefer a path that touches nothing; one that hits an obstacle is a miss too.
+    std::optional<glm::vec2> blocked;
+    for (int i = 0; i < kCandidates; ++i) {
+        const glm::vec2 p{screen.x * (float(i) + 0.5f) / kCandidates, y};
+        const PathResult r = followPath(*thrower, p);
+        if (r == PathResult::Misses) return p;
+        if (r == PathResult::Blocked && !blocked) blocked = p;
+    }
+    return blocked;
+}
+
 void AutoPlayer::update() {
     if (!input) return;
     if (holding_ >= 0) {

@@ -21,6 +21,8 @@ class AutoPlayer : public engine::Component {
 
     // The pointer position to throw from now, if any path reaches the catcher.
     std::optional<glm::vec2> choosePointer() const;
+    // The pointer position of a throw that reaches no catcher, if any.
+    std::optional<glm::vec2> chooseMissPointer() const;
 
   protected:
     void update() override;

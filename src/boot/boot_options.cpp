@@ -1,5 +1,7 @@
 #include "boot/boot_options.h"
 
+#include "autoplay/autoplay_plan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -75,8 +77,16 @@ std::string bootUsage() {
            "  --content-dir DIR    game content folder (default: the source tree's content/)\n"
            "  --seed N             seed of all randomness (default 1)\n"
            "  --log-level L        info, warning, error or none (default info)\n"
-           "  --play-stage N       build stage N and go straight to play\n"
-           "  --autoplay           the autoplayer throws; headless, exit 0 on a win, 1 on a loss\n"
+           "  --play-stage N       play stage N as the saved stage of this run\n"
+           "  --autoplay           the autoplayer plays through the screens; with --play-stage "
+           "the\n"
+           "                       run ends at the first result: exit 0 on a win, 1 on a loss\n"
+           "  --autoplay-stages N  with --autoplay: exit 0 after N stages won or skipped (1 after\n"
+           "                       20 losses in a row)\n"
+           "  --autoplay-plan A,B  with --autoplay: decisions in order, then the defaults: "
+           "hit|miss\n"
+           "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
+           "pause\n"
            "  --physics-debug      draw the physics shapes over the picture\n"
            "  --ads fill=F,latency=S,showfail=F,length=S\n"
            "                       the house adverts' fill rate, load latency (s), show-failure\n"
@@ -122,6 +132,26 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             if (!parseNumber(v, out.playStage) || out.playStage < 1) {
                 error = "--play-stage needs a stage number from 1, not '" + std::string(v) + "'";
                 return false;
+            }
+        } else if (arg == "--autoplay-stages") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.autoplayStages) || out.autoplayStages < 1) {
+                error = "--autoplay-stages needs a number of stages from 1, not '" +
+                        std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--autoplay-plan") {
+            if (!value(v)) return false;
+            out.autoplayPlan.clear();
+            for (size_t start = 0; start <= v.size();) {
+                const size_t comma = std::min(v.find(',', start), v.size());
+                const std::string decision(v.substr(start, comma - start));
+                if (!AutoplayPlan::isKnown(decision)) {
+                    error = "--autoplay-plan: unknown decision '" + decision + "'";
+                    return false;
+                }
+                out.autoplayPlan.push_back(decision);
+                start = comma + 1;
             }
         } else if (arg == "--ads") {
             if (!value(v) || !parseAdsOverride(v, out.ads, error)) return false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -25,14 +26,16 @@ struct BootOptions {
     std::filesystem::path contentDir;              // game content (resources, data, scenes)
     uint64_t seed = 1;                             // the one seed of all of the game's randomness
     engine::LogLevel logLevel = engine::LogLevel::Info;
-    std::string screenshot;     // write the last frame here as PNG, then exit
-    int playStage = -1;         // build this stage and go straight to play
-    bool autoplay = false;      // let the autoplayer throw
-    bool physicsDebug = false;  // draw the physics shapes over the picture
+    std::string screenshot;  // write the last frame here as PNG, then exit
+    int playStage = -1;      // play this stage as the saved one for this run
+    bool autoplay = false;   // the autoplayer plays through the screens
+    int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
+    std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
+    bool physicsDebug = false;              // draw the physics shapes over the picture
     AdsOverride ads;
-    // Go straight to play after start-up (tools and benchmarks that drive stages themselves
-    // turn it off; not a command-line option).
-    bool straightToPlay = true;
+    // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
+    // drive stages themselves turn it off; not a command-line option).
+    bool startUp = true;
     bool help = false;
 };
 

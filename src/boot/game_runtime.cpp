@@ -1,11 +1,14 @@
 #include "boot/game_runtime.h"
 
+#include <filesystem>
 #include <iostream>
 
+#include "assets/load_manager.h"
+#include "autoplay/autoplay_pilot.h"
 #include "autoplay/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
-#include "boot/play_stage_director.h"
+#include "boot/saved_stage_override.h"
 #include "services/ads_manager.h"
 #include "services/zorvik.h"
 
@@ -98,7 +101,8 @@ bool GameRuntime::boot() {
     // Before any game component starts, so that a release build logs no information line.
     ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
-    if (auto* ads = engine_->scene().findObjectOfType<AdsManager>(true)) {
+    engine::Scene& scene = engine_->scene();
+    if (auto* ads = scene.findObjectOfType<AdsManager>(true)) {
         const AdsOverride& o = options_.ads;
         ads->fillRate = o.fill.value_or(ads->fillRate);
         ads->loadLatency = o.latency.value_or(ads->loadLatency);
@@ -106,15 +110,41 @@ bool GameRuntime::boot() {
         ads->adLength = o.length.value_or(ads->adLength);
     }
     if (options_.physicsDebug)
-        engine_->scene().createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
-    // Until the start-up sequence and the screens exist, every run goes straight to play.
-    if (!options_.straightToPlay) return true;
-    engine::GameObject& go = engine_->scene().createObject("Play Stage");
-    auto& director = go.addComponent<PlayStageDirector>();
-    director.stage = std::max(options_.playStage, 0);
-    director.exitOnResult = options_.autoplay;
-    director_ = &director;
-    if (options_.autoplay) go.addComponent<AutoPlayer>().input = scripted_;
+        scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
+    if (!options_.startUp) {
+        // Nothing is loaded or built: the caller drives the stages itself.
+        for (LoadManager* l : scene.findObjectsOfType<LoadManager>()) l->setEnabled(false);
+        return true;
+    }
+    if (options_.playStage > 0) {
+        const auto file = engine::DataFiles::root() / "Map/default" /
+                          (std::to_string(options_.playStage) + ".txt");
+        if (!std::filesystem::exists(file)) {
+            std::cout << "stage " << options_.playStage << " does not exist (no " << file.string()
+                      << ")" << std::endl;
+            exitCode_ = 2;
+            engine::Application::quit();
+            return true;
+        }
+        scene.createObject("Saved Stage Override").addComponent<SavedStageOverride>().stage =
+            options_.playStage;
+    }
+    if (options_.autoplay) {
+        engine::GameObject& go = scene.createObject("Autoplay");
+        auto& aim = go.addComponent<AutoPlayer>();
+        auto& pilot = go.addComponent<AutoplayPilot>();
+        pilot.input = scripted_;
+        pilot.plan = AutoplayPlan(options_.autoplayPlan);
+        pilot.stagesToFinish = options_.autoplayStages;
+        pilot.endAtFirstResult = options_.playStage > 0;
+        const engine::Ref<AutoPlayer> aimRef(&aim);
+        pilot.aim = [aimRef](bool hit) -> std::optional<glm::vec2> {
+            AutoPlayer* a = aimRef.get();
+            if (!a) return std::nullopt;
+            return hit ? a->choosePointer() : a->chooseMissPointer();
+        };
+        pilot_ = &pilot;
+    }
     return true;
 }
 
@@ -124,10 +154,13 @@ int GameRuntime::run() {
         engine_->frame();
     }
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
-    if (const PlayStageDirector* d = director_.get(); d && d->exitOnResult) {
-        if (!d->hasResult())
+    if (exitCode_ != 0) return exitCode_;
+    if (const AutoplayPilot* p = pilot_.get()) {
+        if (!p->finished() && p->endAtFirstResult) {
             std::cout << "the run stopped before the stage was won or lost" << std::endl;
-        return d->exitCode();
+            return AutoplayPilot::kNoResult;
+        }
+        return p->exitCode();
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/storage/kv_store.h"
 
-class PlayStageDirector;
+class AutoplayPilot;
 
 // One run of the game: the engine with its modules for a windowed or headless run, the
 // content folders, the seed, and the main scene. main() and the test harness both use it, so
@@ -38,6 +38,7 @@ class GameRuntime {
     bool headless_ = true;
     engine::ScriptedInput* scripted_ = nullptr;
     std::unique_ptr<engine::KeyValueStore> store_;
-    engine::Ref<PlayStageDirector> director_;
+    engine::Ref<AutoplayPilot> pilot_;
+    int exitCode_ = 0;  // set when the run cannot start
     std::unique_ptr<engine::Engine> engine_;
 };

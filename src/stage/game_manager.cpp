@@ -64,6 +64,7 @@ void GameManager::NextSection() {
     if (NewTrajectory* t = trajectoryPlayer.get()) t->throwAnimation = false;
     ballCatch = 0;
     if (UIManager::Instance) UIManager::Instance->UpdateSection(currSection + 1);
+    changingSection_ = true;
     engine::startTask(*this, sectionChange());
 }
 
@@ -81,7 +82,8 @@ engine::Task GameManager::sectionChange() {
             if (!gm) return;
             Section* s = gm->GetSection(gm->currSection);
             if (!s) return;
-            Anim::AnimationObjectManager::Growth(s->gameObject(), glm::vec3(1), 0.3f, [] {
+            Anim::AnimationObjectManager::Growth(s->gameObject(), glm::vec3(1), 0.3f, [self] {
+                if (GameManager* g = self.get()) g->changingSection_ = false;
                 if (UIManager* u = UIManager::Instance.get())
                     u->isGame = u->CURRSTATE == Enums::UISTATE::GAMEPLAY;
             });
@@ -101,6 +103,7 @@ engine::Task GameManager::sectionChange() {
         if (NewTrajectory* t = trajectoryPlayer.get()) t->Reload();
     } else {
         ZORVIK::LogWarning("Last Section! currSection >= sections Length!");
+        changingSection_ = false;
         if (ui) ui->WinGame();
     }
     if (ui) {

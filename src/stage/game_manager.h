@@ -55,9 +55,14 @@ class GameManager : public SceneSingleton<GameManager> {
     // The root of the section in play (the last one once past the end); null without one.
     engine::GameObject* GetCurrentSection() const;
     void ShowSpecialFXParticle(Section::SpecialFX fx, bool isEnable);
+    // From a finished section until the next one has grown into view (or the stage is won):
+    // no throw may start meanwhile.
+    bool changingSection() const { return changingSection_; }
 
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
+    // A LoadStage is on its way (the sections are not all there yet).
+    bool loadingStage() const { return loadedRun_ != loadRun_; }
 
     // Plays the lost ball (the last of `balls`) back along its recorded flight under the
     // screen effect, the throw reversed into the hand; then play goes on with that ball.
@@ -85,11 +90,13 @@ class GameManager : public SceneSingleton<GameManager> {
     Built buildObject(E_Environment& record, size_t i, const std::string& file);
 
     uint64_t loadRun_ = 0;
+    uint64_t loadedRun_ = 0;  // the last load that got to its end
     engine::Task rewindBall(engine::Ref<Ball> ball);
 
     engine::Ref<rewindEffect> rewindFx;  // the rewind's screen effect, set in the scene
 
     std::unique_ptr<E_Environment> e_environment;
+    bool changingSection_ = false;
     // How each body of the built stage started: a restore also stops it and gives it back
     // its gravity switch (a hit floating platform would otherwise fall again at once).
     struct BodyStart {

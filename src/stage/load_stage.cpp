@@ -46,6 +46,7 @@ engine::Task GameManager::LoadStage(int level) {
         co_await restore(run);
     else
         co_await rebuild(level, run);
+    if (!superseded(run)) loadedRun_ = run;
 }
 
 engine::Task GameManager::rebuild(int level, uint64_t run) {

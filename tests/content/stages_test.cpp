@@ -1,5 +1,5 @@
 #include "boot/game_runtime.h"
-#include "boot/play_stage_director.h"
+#include "autoplay/autoplay_pilot.h"
 #include "content_fixture.h"
 #include "platform/core/time.h"
 #include "play/catcher.h"
@@ -159,10 +159,11 @@ TEST_F(StageCheckTest, AStageThatBuildsNoSectionEndsTheRunAtOnceWithTheReason) {
     for (const Case& c : cases) {
         errors.clear();
         const ScratchContent content({{1, c.text}});
-        EXPECT_EQ(check(content, 3000), PlayStageDirector::kNothingToPlay) << c.text << out;
+        EXPECT_EQ(check(content, 3000), AutoplayPilot::kNothingToPlay) << c.text << out;
         EXPECT_NE(out.find("stage 1 cannot be played: it builds no section"), std::string::npos)
             << out;
-        EXPECT_LT(frames, 90u) << "within three seconds of game time";
+        // The launch (loading screen, sounds, screens) comes first.
+        EXPECT_LT(frames, 150u) << "within five seconds of game time";
         if (*c.error) {
             EXPECT_NE(errors.find("1.txt"), std::string::npos) << errors;
             EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
@@ -172,7 +173,7 @@ TEST_F(StageCheckTest, AStageThatBuildsNoSectionEndsTheRunAtOnceWithTheReason) {
 
 TEST_F(StageCheckTest, ARunStoppedBeforeTheStageEndsIsNoWin) {
     const ScratchContent shipped;
-    EXPECT_EQ(check(shipped, 30), PlayStageDirector::kNoResult) << out;
+    EXPECT_EQ(check(shipped, 30), AutoplayPilot::kNoResult) << out;
     EXPECT_NE(out.find("the run stopped before the stage was won or lost"), std::string::npos)
         << out;
 }

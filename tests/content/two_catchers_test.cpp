@@ -4,6 +4,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/painter2d.h"
+#include "platform/widgets/event_system.h"
 #include "scratch_content.h"
 #include "stage/game_manager.h"
 #include "stage_description.h"
@@ -79,13 +80,31 @@ class TwoCatchersTest : public ::testing::Test {
         runtime->scriptedInput()->release();
     }
 
+    // Boots, waits for the main menu and taps the stage, as a player starts play.
+    void startPlay() {
+        ASSERT_TRUE(runtime->boot());
+        ASSERT_TRUE(runUntil(
+            [] {
+                const UIManager* ui = UIManager::Instance.get();
+                return ui && ui->CURRSTATE == Enums::UISTATE::MAINMENU;
+            },
+            600))
+            << "never reached the main menu";
+        // Tap the stage once the loading screen has gone.
+        const glm::vec2 stage = glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.45f);
+        ASSERT_TRUE(runUntil([&] { return !engine::EventSystem::raycast(stage); }, 60));
+        runtime->scriptedInput()->press(stage);
+        eng().runFrames(2);
+        runtime->scriptedInput()->release();
+    }
+
     ScratchContent content;
     std::unique_ptr<GameRuntime> runtime;
 };
 
 TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
     ASSERT_TRUE(twoCatcherStage().ok());
-    ASSERT_TRUE(runtime->boot());
+    startPlay();
     ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 300)) << "never ready to throw";
     GameManager* gm = GameManager::existingInstance();
     const auto catchers = gm->GetCurrentSection()->getComponentsInChildren<Catcher>();
@@ -102,19 +121,16 @@ TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
             EXPECT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::GAMEPLAY);
         }
     }
-    testing::internal::CaptureStdout();
     const bool won =
         runUntil([&] { return UIManager::Instance->CURRSTATE == Enums::UISTATE::WIN; }, 60);
-    eng().runFrames(2);
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(won) << "two catches finish the last section";
-    EXPECT_NE(out.find("stage 1 won"), std::string::npos) << out;
+    EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win saved the next stage";
 }
 
 // The second ball thrown at the catcher that already holds the first: the held ball drops
 // out of the hand as one body and comes to rest on the ground, whatever it touches on the way.
 TEST_F(TwoCatchersTest, AHeldBallLetGoByASecondBallRestsOnTheGround) {
-    ASSERT_TRUE(runtime->boot());
+    startPlay();
     ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 300)) << "never ready to throw";
     const Catcher& catcher = *GameManager::existingInstance()
                                   ->GetCurrentSection()

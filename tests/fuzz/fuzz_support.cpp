@@ -18,7 +18,7 @@ GameRuntime& game(bool mainScene) {
     static GameRuntime* runtime = [mainScene] {
         BootOptions options;
         options.headless = true;
-        options.straightToPlay = false;
+        options.startUp = false;
         options.contentDir = contentDir();
         options.dataDir =
             std::filesystem::temp_directory_path() / ("glimmet-fuzz-" + std::to_string(::getpid()));

@@ -4,6 +4,12 @@
 #include <atomic>
 
 #include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/render/painter2d.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/event_system.h"
+#include "platform/widgets/rect_transform.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -20,7 +26,7 @@ std::filesystem::path freshDataDir() {
 
 Harness::Harness() : Harness(Options{}) {}
 
-Harness::Harness(Options options) {
+Harness::Harness(Options options) : options_(options) {
     if (options.dataDir.empty()) {
         dataDir_ = freshDataDir();
         ownsDataDir_ = true;
@@ -38,7 +44,7 @@ Harness::Harness(Options options) {
     boot.seed = options.seed;
     boot.playStage = options.playStage;
     boot.autoplay = options.autoplay;
-    boot.straightToPlay = options.straightToPlay;
+    boot.startUp = options.startUp;
     boot.physicsDebug = options.physicsDebug;
     boot.ads = options.ads;
     runtime_ = std::make_unique<GameRuntime>(boot);
@@ -52,7 +58,43 @@ Harness::~Harness() {
 }
 
 bool Harness::boot() {
-    return runtime_->boot();
+    if (!runtime_->boot()) return false;
+    if (options_.playStage > 0 && !options_.autoplay && options_.startUp && options_.tapToPlay) {
+        if (!reachMainMenu() || !tapStage()) return false;
+    }
+    return true;
+}
+
+bool Harness::reachMainMenu(int maxFrames) {
+    return runUntil(
+        [] {
+            const UIManager* ui = UIManager::Instance.get();
+            return ui && ui->CURRSTATE == Enums::UISTATE::MAINMENU;
+        },
+        maxFrames);
+}
+
+bool Harness::tapStage() {
+    const glm::vec2 size = engine::screenSize();
+    // The loading screen covers everything while it fades out.
+    for (int frame = 0; frame < 90; ++frame, step()) {
+        for (float y : {0.45f, 0.55f, 0.35f}) {
+            const glm::vec2 p{size.x * 0.5f, size.y * y};
+            if (engine::EventSystem::raycast(p)) continue;
+            tap(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Harness::tapButton(const engine::Button* button) {
+    if (!button || !button->gameObject().activeInHierarchy()) return false;
+    const auto* rect = button->gameObject().getComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const engine::UiRect r = rect->screenRect();
+    tap((r.min + r.max) * 0.5f);
+    return true;
 }
 
 void Harness::step(int frames) {

@@ -11,6 +11,10 @@
 #include "boot/game_runtime.h"
 #include "platform/core/log.h"
 
+namespace engine {
+class Button;
+}
+
 // Boots the real main scene headless, in a scratch data directory of its own, and plays it
 // with scripted input. Screen positions are pixels from the bottom-left corner.
 class Harness {
@@ -19,7 +23,10 @@ class Harness {
         uint64_t seed = 1;
         int playStage = -1;
         bool autoplay = false;
-        bool straightToPlay = true;  // false: nothing is built until the test asks
+        bool startUp = true;  // false: nothing is loaded or built until the test asks
+        // With playStage and without autoplay: boot() waits for the main menu and taps the
+        // stage, as a player starting play would.
+        bool tapToPlay = true;
         bool physicsDebug = false;
         AdsOverride ads;  // --ads
         // Keep the data directory across harnesses (a second run of the same player).
@@ -34,6 +41,13 @@ class Harness {
 
     // Loads the main scene; false when it failed (the log says why).
     bool boot();
+    // Runs until the main menu is up (the start-up sequence has finished); false if it never is.
+    bool reachMainMenu(int maxFrames = 600);
+    // A tap on the stage where no button is (once one is free): starts play from the main
+    // menu. False when every place stayed covered.
+    bool tapStage();
+    // A tap on a button's place on screen; false when it is not shown.
+    bool tapButton(const engine::Button* button);
 
     void step(int frames = 1);
     // Steps until the condition holds (checked after each frame); false if it did not
@@ -61,4 +75,5 @@ class Harness {
     bool ownsDataDir_ = false;
     std::vector<std::string> logLines_;
     std::unique_ptr<GameRuntime> runtime_;
+    Options options_;
 };

@@ -10,13 +10,17 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
+#include "platform/widgets/button.h"
 #include "play/ball.h"
 #include "play/floor.h"
 #include "play/glimmet_obstacle.h"
 #include "play/new_trajectory.h"
 #include "play/rotator.h"
+#include "shop/shop.h"
 #include "shop/user_data.h"
 #include "stage/game_manager.h"
+#include "ui/ui_lose.h"
+#include "ui/ui_main_menu.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -241,15 +245,24 @@ TEST_F(ThrowPlayTest, OnlyBallsCollapseObstacles) {
 
 namespace {
 
-TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
-    start(1);
+TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndTheMainMenuComesBack) {
+    Harness::Options o;
+    o.playStage = 1;
+    o.tapToPlay = false;
+    h = std::make_unique<Harness>(o);
+    ASSERT_TRUE(h->boot());
+    ASSERT_TRUE(h->reachMainMenu());
+    gm = GameManager::Instance();
+    UIManager* ui = UIManager::Instance.get();
     Rotator* turntable = gm->rotatorGlimmet.get();
     ASSERT_TRUE(turntable);
-    h->pressKey("S");
-    h->step(10);
-    ASSERT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::SHOP);
+    h->step(30);  // the loading screen fades out
+    const float playSize = engine::Camera::main()->orthographicSize;
+    ASSERT_TRUE(h->tapButton(ui->uiMainMenu->shop.get()));
+    h->step(20);
+    ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::SHOP);
     const engine::Camera* cam = engine::Camera::main();
-    ASSERT_EQ(UIManager::Instance->cam.get(), cam);
+    ASSERT_EQ(ui->cam.get(), cam);
     EXPECT_NEAR(cam->orthographicSize, 3.0f, 1e-3f);
     EXPECT_NEAR(cam->transform().position().z, 8.2f, 1e-3f);
 
@@ -264,14 +277,17 @@ TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
     h->step();
     EXPECT_GT(std::abs(turntable->transform().eulerAngles().y), 1.0f);
 
-    h->pressKey("S");
+    ASSERT_TRUE(h->tapButton(ui->uiShop->back.get()));
     h->step(40);
-    EXPECT_EQ(UIManager::Instance->CURRSTATE, Enums::UISTATE::GAMEPLAY);
-    EXPECT_TRUE(UIManager::Instance->isGame);
+    EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::MAINMENU);
+    EXPECT_FALSE(ui->isGame);
+    EXPECT_NEAR(cam->orthographicSize, playSize, 1e-3f) << "back in the play view";
 
-    // In play the turntable is off and faces ahead: a drag across the player turns nothing
-    // (else the thrower would stand turned and the dots start behind it).
-    EXPECT_LT(std::abs(turntable->transform().eulerAngles().y), 1e-3f) << "faces ahead again";
+    // Back in play the turntable is off: a drag across the player turns nothing (else the
+    // thrower would stand turned and the dots start behind it).
+    ASSERT_TRUE(h->tapStage());
+    ASSERT_TRUE(h->runUntil([&] { return ui->isGame; }, 120));
+    const float facing = turntable->transform().eulerAngles().y;
     const glm::vec3 again = cam->worldToScreenPoint(p);
     h->press({again.x, again.y});
     h->step();
@@ -279,7 +295,7 @@ TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndPlayComesBack) {
     h->step();
     h->release();
     h->step();
-    EXPECT_LT(std::abs(turntable->transform().eulerAngles().y), 1e-3f) << "turned in play";
+    EXPECT_NEAR(turntable->transform().eulerAngles().y, facing, 1e-3f) << "turned in play";
 }
 
 // Every attempt starts with none of the stage's gems: those of a lost attempt are gone.
@@ -289,7 +305,9 @@ TEST_F(ThrowPlayTest, ALostAttemptLeavesNoGemsToTheNext) {
     ui->tempGems = 1;   // a gem picked up on the way
     gm->BallStopped();  // the thrown ball came to rest uncaught
     ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::LOSE);
-    ASSERT_TRUE(h->runUntil([&] { return ui->CURRSTATE == Enums::UISTATE::GAMEPLAY; }, 300))
+    h->step(30);
+    ASSERT_TRUE(h->tapButton(ui->uiLose->restart.get()));
+    ASSERT_TRUE(h->runUntil([&] { return ui->CURRSTATE == Enums::UISTATE::MAINMENU; }, 120))
         << "no new attempt";
     EXPECT_EQ(ui->tempGems, 0);
 }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "boot/play_stage_director.h"
+#include "autoplay/autoplay_pilot.h"
 #include "harness.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/kv_store.h"
@@ -64,10 +64,10 @@ TEST(SavedRecordTest, ALevelOutOfRangePlaysStageOneAndAWinSavesStageTwo) {
     options.dataDir = saved.dir();
     Harness h(options);
     ASSERT_TRUE(h.boot());
-    const PlayStageDirector* director = nullptr;
+    const AutoplayPilot* director = nullptr;
     ASSERT_TRUE(h.runUntil(
         [&] {
-            director = h.scene().findObjectOfType<PlayStageDirector>();
+            director = h.scene().findObjectOfType<AutoplayPilot>();
             return director && director->wins() + director->losses() > 0;
         },
         6000));

@@ -50,7 +50,7 @@ class AdsManagerTest : public ::testing::Test {
         h.reset();
         latency_ = latency;
         Harness::Options o;
-        o.straightToPlay = playStage > 0;
+        o.startUp = playStage > 0;
         o.playStage = playStage;
         o.ads = {fill, latency, showFail, length};
         h = std::make_unique<Harness>(o);

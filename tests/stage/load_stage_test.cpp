@@ -72,7 +72,7 @@ TEST_F(LoadStageTest, BuildsUnderOneRootAndWaitsAfterEveryFifthPropButNotAfterSe
     ASSERT_EQ(gm->sections.size(), 1u);
     EXPECT_EQ(gm->currStage, 1);
     EXPECT_EQ(overlay->totalSections, 1);
-    EXPECT_EQ(overlay->currLevel, 1);
+    EXPECT_EQ(overlay->shownLevel, 1);
     EXPECT_EQ(gm->currSection, -1);
     EXPECT_FALSE(gm->sections[0]->gameObject().activeSelf()) << "hidden until grown";
     EXPECT_NEAR(gm->sections[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
@@ -223,7 +223,7 @@ TEST_F(LoadStageTest, ALoadStartedWhileAnotherRunsTakesOver) {
         EXPECT_EQ(gm->environment->childCount(), c.objects) << what;
         EXPECT_EQ(gm->sections.size(), c.sections) << what;
         EXPECT_EQ(gm->currStage, c.second) << what;
-        EXPECT_EQ(overlay->currLevel, c.second) << what;
+        EXPECT_EQ(overlay->shownLevel, c.second) << what;
         EXPECT_EQ(overlay->totalSections, int(c.sections)) << what;
         eng.runFrames(15);
         EXPECT_EQ(gm->currSection, 0) << what << ": the first section is entered once";

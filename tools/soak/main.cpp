@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "boot/game_runtime.h"
-#include "boot/play_stage_director.h"
+#include "autoplay/autoplay_pilot.h"
 #include "platform/core/application.h"
 
 namespace {
@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
         options.logLevel = engine::LogLevel::Error;
         GameRuntime runtime(options);
         if (!runtime.boot()) return 1;
-        PlayStageDirector* director =
-            runtime.engine().scene().findObjectOfType<PlayStageDirector>();
+        AutoplayPilot* director =
+            runtime.engine().scene().findObjectOfType<AutoplayPilot>();
         if (!director) return 1;
-        director->exitOnResult = false;  // the next stage after a win, the same after a loss
+        director->endAtFirstResult = false;  // the next stage after a win, the same after a loss
 
         long frames = 0, reported = 0;
         const long maxFrames = stages * kFramesPerStage;
