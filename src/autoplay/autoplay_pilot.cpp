@@ -3,11 +3,11 @@
 #include <iostream>
 
 #include "platform/core/application.h"
-#include "platform/sdk/ads/ad_painter.h"
-#include "platform/sdk/ads/ads_module.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/render/painter2d.h"
+#include "platform/sdk/ads/ad_painter.h"
+#include "platform/sdk/ads/ads_module.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/rect_transform.h"

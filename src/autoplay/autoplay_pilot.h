@@ -76,10 +76,10 @@ class AutoplayPilot : public engine::Component {
     int finished_ = 0;
     int lossesInARow_ = 0;
     int losses_ = 0;
-    bool skipping_ = false;  // the stage is being skipped
+    bool skipping_ = false;    // the stage is being skipped
     bool skipOnMenu_ = false;  // take the overlay's skip offer on the main menu
-    int gemsBefore_ = 0;     // the balance when the win screen came up
-    int stageGems_ = 0;      // the stage's gems when the win screen came up
+    int gemsBefore_ = 0;       // the balance when the win screen came up
+    int stageGems_ = 0;        // the stage's gems when the win screen came up
     bool wasRewinding_ = false;
     double advertStart_ = -1;  // clock time of the advert last reported
     int noAimFrames_ = 0;

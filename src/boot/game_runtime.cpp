@@ -10,6 +10,7 @@
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
 #include "services/ads_manager.h"
+#include "services/analytics_log.h"
 #include "services/zorvik.h"
 
 #include "platform/anim/animation_events.h"
@@ -17,6 +18,7 @@
 #include "platform/anim/tween_module.h"
 #include "platform/physics/physics_world.h"
 #include "platform/sdk/ads/ads_module.h"
+#include "platform/sdk/analytics.h"
 #include "platform/sdk/controller_rumble.h"
 #include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
@@ -100,6 +102,7 @@ GameRuntime::~GameRuntime() {
 bool GameRuntime::boot() {
     // Before any game component starts, so that a release build logs no information line.
     ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
+    engine::Analytics::install(std::make_unique<AnalyticsLog>());
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
     engine::Scene& scene = engine_->scene();
     if (auto* ads = scene.findObjectOfType<AdsManager>(true)) {

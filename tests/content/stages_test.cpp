@@ -1,5 +1,5 @@
-#include "boot/game_runtime.h"
 #include "autoplay/autoplay_pilot.h"
+#include "boot/game_runtime.h"
 #include "content_fixture.h"
 #include "platform/core/time.h"
 #include "play/catcher.h"

@@ -1,8 +1,8 @@
 // The widgets' look as it reaches the painter: rounded shapes and their shadows, icons, text
 // faces and effects, canvas groups, the buttons' pressed, disabled and eased looks, and the
 // click sound hook.
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "boot/game_runtime.h"
 #include "autoplay/autoplay_pilot.h"
+#include "boot/game_runtime.h"
 #include "platform/core/application.h"
 
 namespace {
@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
         options.logLevel = engine::LogLevel::Error;
         GameRuntime runtime(options);
         if (!runtime.boot()) return 1;
-        AutoplayPilot* director =
-            runtime.engine().scene().findObjectOfType<AutoplayPilot>();
+        AutoplayPilot* director = runtime.engine().scene().findObjectOfType<AutoplayPilot>();
         if (!director) return 1;
         director->endAtFirstResult = false;  // the next stage after a win, the same after a loss
 

@@ -6,11 +6,10 @@
 #include "platform/core/time.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
-#include "platform/widgets/ui_field_names.h"
 #include "platform/widgets/canvas_group.h"
 #include "platform/widgets/event_system.h"
-#include "platform/widgets/ui_field_names.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 

@@ -171,9 +171,8 @@ void Image::readFields(FieldReader& r) {
         if (!sprite) return r.fail(r.jsonPath() + "/icon", error);
     }
     r("imageType", type,
-                 {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
-    r("fillStyle", fillStyle,
-                 {{"Cut", FillStyle::Cut}, {"Shrink", FillStyle::Shrink}});
+      {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    r("fillStyle", fillStyle, {{"Cut", FillStyle::Cut}, {"Shrink", FillStyle::Shrink}});
     r("preserveAspect", preserveAspect);
     float fill = fillAmount_;
     r("fillAmount", fill);

@@ -80,11 +80,11 @@ void Text::readFields(FieldReader& r) {
     r("text", text);
     r("font", font.family);
     r("fontWeight", font.weight,
-                 {{"Light", FontWeight::Light},
-                  {"Regular", FontWeight::Regular},
-                  {"Medium", FontWeight::Medium},
-                  {"SemiBold", FontWeight::SemiBold},
-                  {"Bold", FontWeight::Bold}});
+      {{"Light", FontWeight::Light},
+       {"Regular", FontWeight::Regular},
+       {"Medium", FontWeight::Medium},
+       {"SemiBold", FontWeight::SemiBold},
+       {"Bold", FontWeight::Bold}});
     r("fontSize", fontSize);
     r("wrap", wrap);
     r("lineSpacing", lineSpacing);
