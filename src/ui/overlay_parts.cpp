@@ -4,6 +4,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
+#include "ui/ui_manager.h"
 #include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
@@ -49,6 +50,11 @@ void UITotalEnemy::ToPosition(bool isUp) {
 
 void UITotalEnemy::SetObjFalse() {
     gameObject().setActive(false);
+}
+
+void UITutorial::update() {
+    const UIManager* ui = UIManager::Instance.get();
+    if (ui && ui->CURRSTATE != Enums::UISTATE::MAINMENU) gameObject().setActive(false);
 }
 
 void AnimGem::SetObj() {
