@@ -7,6 +7,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
 #include "play/catcher.h"
 #include "play/new_trajectory.h"
@@ -65,15 +66,42 @@ AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower,
 std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     GameManager* gm = GameManager::existingInstance();
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
-    if (!thrower) return std::nullopt;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!thrower || !camera || !thrower->bullet) return std::nullopt;
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
+    const float radius = ballRadius(*thrower->bullet);
+    // A person aims by the dots they see: the whole ball stays in the picture from the hand
+    // until it meets a catcher.
+    auto visible = [&](glm::vec3 p) {
+        const glm::vec3 s = camera->worldToScreenPoint(p);
+        const float r = std::abs(camera->worldToScreenPoint(p + glm::vec3(radius, 0, 0)).x - s.x);
+        return s.x >= r && s.x + r <= screen.x && s.y >= r && s.y + r <= screen.y;
+    };
+    auto staysOnScreen = [&](glm::vec2 pointer) {
+        auto dot = [&](int i) {
+            return thrower->DotPosition(pointer, i, NewTrajectory::DotHeight::Release);
+        };
+        for (int i = 0; i + 1 < thrower->trajectoryCount; ++i)
+            for (int s = 0; s < kSamplesPerSegment; ++s) {
+                const glm::vec3 p = glm::mix(dot(i), dot(i + 1), float(s) / kSamplesPerSegment);
+                if (!visible(p)) return false;
+                for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
+                    const engine::RigidBody* body = c->attachedRigidbody();
+                    if (!c->isTrigger() &&
+                        (body ? body->gameObject() : c->gameObject()).compareTag("Catcher"))
+                        return true;
+                }
+            }
+        return true;
+    };
     // The middle of the widest run of catching positions is the safest throw.
     int bestStart = -1, bestLength = 0, runStart = -1;
     for (int i = 0; i <= kCandidates; ++i) {
-        const bool catches =
-            i < kCandidates && followPath(*thrower, {screen.x * (float(i) + 0.5f) / kCandidates,
-                                                     y}) == PathResult::Catches;
+        const glm::vec2 pointer{screen.x * (float(i) + 0.5f) / kCandidates, y};
+        const bool catches = i < kCandidates &&
+                             followPath(*thrower, pointer) == PathResult::Catches &&
+                             staysOnScreen(pointer);
         if (catches && runStart < 0) runStart = i;
         if (!catches && runStart >= 0) {
             if (i - runStart > bestLength) {
