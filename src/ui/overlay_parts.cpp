@@ -4,11 +4,11 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
-#include "ui/ui_manager.h"
 #include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "ui/ui_manager.h"
 
 GLIMMET_REGISTER_COMPONENT(UISection, "UISection");
 GLIMMET_REGISTER_COMPONENT(UITotalEnemy, "UITotalEnemy");
