@@ -1,5 +1,7 @@
 #include "platform/sdk/vibration.h"
 
+#include <thread>
+
 #include <utility>
 
 #include "platform/core/run_context.h"
@@ -53,8 +55,11 @@ VibrationBackend* Vibration::backend() {
 }
 
 void RecordingVibration::vibrate(int64_t milliseconds) {
+    // The game clock belongs to the thread that runs the frames (the one that made this
+    // backend); a request from another thread cannot read it safely.
+    const double time = std::this_thread::get_id() == owner_ ? Time::timePrecise() : -1;
     std::lock_guard lock(mutex_);
-    requests_.push_back({milliseconds, Time::timePrecise()});
+    requests_.push_back({milliseconds, time});
     if (requests_.size() > RECENT_LIMIT) requests_.pop_front();
     ++requestCount_;
 }

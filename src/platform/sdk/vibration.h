@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -46,7 +47,9 @@ class RecordingVibration : public VibrationBackend {
   public:
     struct Request {
         int64_t milliseconds = 0;
-        double time = 0;  // game seconds (Time::timePrecise) when it was requested
+        // Game seconds (Time::timePrecise) when it was requested; -1 for a request made on
+        // another thread than the one that made the backend (the frames' thread).
+        double time = 0;
     };
 
     static constexpr std::size_t RECENT_LIMIT = 256;
@@ -59,6 +62,7 @@ class RecordingVibration : public VibrationBackend {
     void clear();
 
   private:
+    std::thread::id owner_ = std::this_thread::get_id();
     mutable std::mutex mutex_;
     std::deque<Request> requests_;
     std::size_t requestCount_ = 0;
