@@ -32,7 +32,9 @@
 
 namespace {
 
-// Long enough for the obstacles' idle loop to come round.
+// The obstacle glimmet that stands on the props, and a time long enough for its idle loop to
+// come round.
+constexpr const char* kObstacle = "Prefabs/Obstacles/Obstacle";
 constexpr float kIdleSeconds = 5.0f;
 
 struct Settings {
@@ -231,8 +233,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::setLogThreshold(engine::LogLevel::Error);
-    const ObstacleSway sway =
-        ObstacleSway::measure(s.contentDir, "Prefabs/Obstacles/Obstacle", kIdleSeconds);
+    const ObstacleSway sway = ObstacleSway::measure(s.contentDir, kObstacle, kIdleSeconds);
+    if (sway.parts().empty()) {
+        // Without it every window would read wider than a person meets it.
+        std::cerr << "stagecheck: the sway of " << kObstacle << " cannot be measured: it does "
+                  << "not load from " << s.contentDir.string() << "\n";
+        return 1;
+    }
     if (s.verbose)
         for (const auto& [part, far] : sway.parts())
             std::printf("sway of %s: %.3f\n", part.c_str(), double(far));

@@ -15,7 +15,7 @@ class NewTrajectory;
 // every column across the screen, and notes which are caught, which stay on screen and which
 // keep clear of the obstacles' idle sway; when the throw is released it keeps the catching
 // window that holds the release point. The finger is expected to stay where it went down, as
-// the autoplayer's does.
+// the autoplayer's does: a release away from the followed columns finds no window.
 class ThrowSurvey : public engine::Component {
   public:
     // What one pointer column does.
