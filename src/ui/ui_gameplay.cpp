@@ -1,5 +1,6 @@
 #include "ui/ui_gameplay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "assets/sound_manager.h"
@@ -12,7 +13,9 @@
 #include "platform/resources/template.h"
 #include "platform/sdk/analytics.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/horizontal_layout_group.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/rect_transform.h"
 #include "platform/widgets/text.h"
 #include "play/new_trajectory.h"
 #include "services/ads_manager.h"
@@ -90,6 +93,27 @@ void UIGameplay::SpawnSection(int value) {
     }
     if (levelSection.size() > 1)
         if (engine::GameObject* end = levelSection[1].get()) end->setAsLastSibling();
+    FitSections(value);
+}
+
+// The row stays between the pause button and the gem counter: with many sections the markers
+// narrow (down to a pill) instead of running under the counter.
+void UIGameplay::FitSections(int shown) {
+    engine::GameObject* place = sectionPlace.get();
+    if (!place || shown <= 0) return;
+    const auto* row = place->getComponent<engine::RectTransform>();
+    const auto* layout = place->getComponent<engine::HorizontalLayoutGroup>();
+    if (!row) return;
+    const float spacing = layout ? layout->spacing : 0.0f;
+    float free = row->size().x - spacing * float(shown + 1);
+    for (const auto& disc : levelSection)
+        if (const engine::GameObject* go = disc.get())
+            if (const auto* r = go->getComponent<engine::RectTransform>()) free -= r->size().x;
+    const float width = std::clamp(free / float(shown), kNarrowestMarker, kWidestMarker);
+    for (const auto& marker : section)
+        if (UISection* m = marker.get())
+            if (auto* r = m->gameObject().getComponent<engine::RectTransform>())
+                r->setSizeDelta({width, r->sizeDelta().y});
 }
 
 void UIGameplay::UpdateSection(int currentSection) {

@@ -53,4 +53,9 @@ class UIGameplay : public engine::Component {
 
   protected:
     void start() override;
+
+  private:
+    static constexpr float kNarrowestMarker = 18.0f;
+    static constexpr float kWidestMarker = 54.0f;
+    void FitSections(int shown);
 };
