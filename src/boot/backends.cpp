@@ -1,7 +1,6 @@
 #include "boot/backends.h"
 
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/mixer_audio.h"
@@ -27,15 +26,16 @@ bool displayAvailable() {
 
 }  // namespace
 
-std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options) {
+std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options, std::string& error) {
     if (options.headless) return nullptr;
     if (!displayAvailable()) {
-        std::cout << "No display found (DISPLAY is not set): running headless." << std::endl;
+        error =
+            "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "start it from a desktop session, or pass --headless to run without a window";
         return nullptr;
     }
-    std::string error;
     auto window = engine::Window::open({}, error);
-    if (!window) engine::logError("running headless: " + error);
+    if (!window) error += "; pass --headless to run without a window";
     return window;
 }
 
@@ -46,8 +46,11 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
     if (!input) {
         if (window) {
             engine::Window* w = window.get();
-            input = std::make_unique<engine::SdlInput>(
-                [w](glm::vec2 f) { return w->toScreen(f * glm::vec2(w->windowSize())); });
+            auto sdl = std::make_unique<engine::SdlInput>(
+                [w](glm::vec2 f) { return w->toScreen(f * glm::vec2(w->windowSize())); },
+                [w] { return glm::vec2(w->screenRect().z, w->screenRect().w); });
+            sdl->setFullscreenToggle([w] { w->toggleFullscreen(); });
+            input = std::move(sdl);
         } else {
             auto s = std::make_unique<engine::ScriptedInput>();
             scripted = s.get();

@@ -37,13 +37,18 @@ struct BootOptions {
     // drive stages themselves turn it off; not a command-line option).
     bool startUp = true;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line. False with an error text for unknown options or bad values.
 bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error);
+// Every option, one line each.
 std::string bootUsage();
+// "glimmet X.Y.Z", the project's version.
+std::string versionText();
 // Parses the value of --ads; false with an error text for an unknown key, a repeated key or a
 // value out of range.
 bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& error);
-// The content folder: GLIMMET_CONTENT_DIR if set, else the one this build was made from.
+// The content folder: GLIMMET_CONTENT_DIR if set, else the one installed beside the program,
+// else the one this build was made from.
 std::filesystem::path defaultContentDir();

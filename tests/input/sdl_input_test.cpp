@@ -30,7 +30,8 @@ class SdlInputTest : public ::testing::Test {
         ASSERT_TRUE(window) << SDL_GetError();
         // A window the size of the screen: y flips, nothing else.
         input = std::make_unique<SdlInput>(
-            [](glm::vec2 f) { return glm::vec2(f.x * 540, (1 - f.y) * 960); });
+            [](glm::vec2 f) { return glm::vec2(f.x * 540, (1 - f.y) * 960); },
+            [] { return glm::vec2(540, 960); });
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
