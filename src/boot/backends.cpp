@@ -34,7 +34,9 @@ std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options, std::
             "start it from a desktop session, or pass --headless to run without a window";
         return nullptr;
     }
-    auto window = engine::Window::open({}, error);
+    engine::WindowOptions windowOptions;
+    windowOptions.size = options.windowSize;
+    auto window = engine::Window::open(windowOptions, error);
     if (!window) error += "; pass --headless to run without a window";
     return window;
 }

@@ -157,6 +157,18 @@ const OptionSpec kOptions[] = {
          }
          return true;
      }},
+    {"--window-size", "WxH", "the window's size in points (default 540x960)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         const size_t x = v.find('x');
+         glm::ivec2 size{0};
+         if (x == std::string_view::npos || !parseNumber(v.substr(0, x), size.x) ||
+             !parseNumber(v.substr(x + 1), size.y) || size.x < 180 || size.y < 320 ||
+             size.x > 16384 || size.y > 16384)
+             return fail(
+                 e, "--window-size needs WIDTHxHEIGHT from 180x320, not '" + std::string(v) + "'");
+         o.windowSize = size;
+         return true;
+     }},
     {"--physics-debug", "", "draw the physics shapes over the picture",
      [](std::string_view, BootOptions& o, std::string&) { return o.physicsDebug = true; }},
     {"--ads", "fill=F,latency=S,showfail=F,length=S", "the house adverts' settings for this run",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct BootOptions {
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
     std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
     bool physicsDebug = false;              // draw the physics shapes over the picture
+    glm::ivec2 windowSize{540, 960};        // the window's size in points
     AdsOverride ads;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).

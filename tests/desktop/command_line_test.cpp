@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Help", {"--help"}, {}, 0, "^Usage: glimmet \\[options\\]\n"},
         Case{"UnknownOption", {"--fly"}, {}, 2, "unknown option '--fly'[^]*Usage: glimmet"},
         Case{"BadValue", {"--frames", "many"}, {}, 2, "--frames needs[^]*Usage: glimmet"},
+        Case{"SmallWindow", {"--window-size", "100x200"}, {}, 2, "--window-size needs"},
         Case{"MissingValue", {"--headless", "--seed"}, {}, 2, "--seed needs a value"},
         Case{"NoDisplay",
              {"--frames", "1"},
@@ -81,9 +82,13 @@ TEST(Usage, EveryListedOptionIsAccepted) {
         if (m[2].matched) {
             const std::string placeholder = m[2];
             static const std::map<std::string, std::string> samples{
-                {"N", "3"},           {"FILE", "x.png"},
-                {"DIR", "/tmp"},      {"L", "error"},
-                {"A,B", "hit,claim"}, {"fill=F,latency=S,showfail=F,length=S", "fill=0.5"}};
+                {"N", "3"},
+                {"FILE", "x.png"},
+                {"DIR", "/tmp"},
+                {"L", "error"},
+                {"A,B", "hit,claim"},
+                {"WxH", "400x1400"},
+                {"fill=F,latency=S,showfail=F,length=S", "fill=0.5"}};
             ASSERT_TRUE(samples.count(placeholder)) << "no sample for " << placeholder;
             args.push_back(samples.at(placeholder));
         }

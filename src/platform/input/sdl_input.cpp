@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/application.h"
+#include "platform/core/time.h"
 
 namespace engine {
 
@@ -25,7 +26,6 @@ SdlInput::SdlInput(ToScreen toScreen, ScreenSize screenSize)
     : toScreen_(std::move(toScreen)), screenSize_(std::move(screenSize)) {
     // Controllers connected now arrive as device-added events.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    lastTicks_ = SDL_GetTicks64();
 }
 
 SdlInput::~SdlInput() {
@@ -260,10 +260,9 @@ void SdlInput::handle(const SDL_Event& e) {
 InputEvents SdlInput::gather() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    const uint64_t now = SDL_GetTicks64();
-    // A long stall (a breakpoint, a dragged window) must not fling the hand across.
-    moveHand(std::min(float(now - lastTicks_) / 1000.0f, 0.1f));
-    lastTicks_ = now;
+    // The frame's real time (fixed in headless runs); a long stall (a breakpoint, a dragged
+    // window) must not fling the hand across.
+    moveHand(Engine::exists() ? std::min(Time::unscaledDeltaTime(), 0.1f) : 0.0f);
     InputEvents out = pending_;
     out.pointerHeld = holder_ != Holder::None && !(holder_ == Holder::Hand && handCancelled_);
     out.pointerPosition = position_;

@@ -30,7 +30,7 @@ namespace engine {
 // - closing the window asks the application to quit.
 class SdlInput : public InputSource {
   public:
-    static constexpr float kHandSpeed = 0.8f;
+    static constexpr float kHandSpeed = 0.5f;
     static constexpr glm::vec2 kHandStart{0.5f, 0.4f};
     static constexpr float kStickDeadZone = 0.25f;
 
@@ -76,7 +76,6 @@ class SdlInput : public InputSource {
     bool leftHeld_ = false, rightHeld_ = false;
     bool padLeft_ = false, padRight_ = false;
     glm::vec2 stick_{0};
-    uint64_t lastTicks_ = 0;
     std::map<int32_t, _SDL_GameController*> controllers_;
 };
 

@@ -233,7 +233,7 @@ void EventSystem::drawOverlay(Painter2D& painter) {
             RoundedRect ring;
             ring.min = r.min - glm::vec2(6.0f);
             ring.max = r.max + glm::vec2(6.0f);
-            ring.radius = 18.0f;
+            ring.radius = 0.5f * std::min(ring.max.x - ring.min.x, ring.max.y - ring.min.y);
             ring.bottomColour = ring.topColour = glm::vec4(0.0f);
             ring.borderWidth = 5.0f;
             ring.borderColour = {1.0f, 0.84f, 0.2f, 0.95f};
