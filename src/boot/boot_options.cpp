@@ -119,7 +119,8 @@ const OptionSpec kOptions[] = {
          o.dataDir = std::filesystem::path(v);
          return true;
      }},
-    {"--content-dir", "DIR", "game content folder (default: the one installed with the program)",
+    {"--content-dir", "DIR",
+     "game content (default: installed beside the program, else the source tree's)",
      [](std::string_view v, BootOptions& o, std::string&) {
          o.contentDir = std::filesystem::path(v);
          return true;
