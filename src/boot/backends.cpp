@@ -1,5 +1,7 @@
 #include "boot/backends.h"
 
+#include "boot/inspector/inspector.h"
+
 #include <cstdlib>
 
 #include "platform/audio/audio.h"
@@ -75,6 +77,14 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
     if (!audio) audio = std::make_unique<engine::NullAudioBackend>();
     engine.addModule(std::make_unique<engine::AudioModule>(std::move(audio)));
     return scripted;
+}
+
+void addInspector(engine::Engine& engine) {
+    auto* input = engine.module<engine::InputModule>();
+    auto* render = engine.module<engine::RenderModule>();
+    auto* sdl = input ? dynamic_cast<engine::SdlInput*>(&input->source()) : nullptr;
+    auto* gl = render ? dynamic_cast<engine::GlRenderBackend*>(&render->backend()) : nullptr;
+    if (sdl && gl) engine.addModule(std::make_unique<Inspector>(gl->window(), *sdl));
 }
 
 bool writeScreenshot(engine::Engine& engine, const std::string& file) {

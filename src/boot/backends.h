@@ -26,6 +26,10 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
                                        std::unique_ptr<engine::Window> window,
                                        std::unique_ptr<engine::InputSource> input);
 
+// A window run played through SDL input gets the developers' inspector (F1); headless runs
+// and the autoplayer's window runs do not.
+void addInspector(engine::Engine& engine);
+
 // Writes the last frame as PNG. False, with the reason logged, when there is no picture
 // (headless) or the file cannot be written.
 bool writeScreenshot(engine::Engine& engine, const std::string& file);

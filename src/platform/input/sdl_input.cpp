@@ -73,7 +73,10 @@ void SdlInput::cancelPress() {
 
 void SdlInput::moveHand(float seconds) {
     glm::vec2 velocity = stick_ * glm::vec2(1, -1);
-    velocity.x += float(int(rightHeld_ || padRight_) - int(leftHeld_ || padLeft_));
+    const int held = int(rightHeld_ || padRight_) - int(leftHeld_ || padLeft_);
+    // A tap shorter than a frame still moves the hand one frame's way: fine aiming.
+    velocity.x += float(held != 0 ? held : nudge_);
+    nudge_ = 0;
     if (velocity == glm::vec2(0)) return;
     showHand();
     const glm::vec2 size = screenSize_();
@@ -142,9 +145,11 @@ void SdlInput::handle(const SDL_Event& e) {
                     break;
                 case SDL_SCANCODE_LEFT:
                     leftHeld_ = true;
+                    nudge_ = -1;
                     break;
                 case SDL_SCANCODE_RIGHT:
                     rightHeld_ = true;
+                    nudge_ = 1;
                     break;
                 case SDL_SCANCODE_F11:
                     if (fullscreen_) fullscreen_();
@@ -259,7 +264,8 @@ void SdlInput::handle(const SDL_Event& e) {
 
 InputEvents SdlInput::gather() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PollEvent(&e))
+        if (!filter_ || !filter_(e)) handle(e);
     // The frame's real time (fixed in headless runs); a long stall (a breakpoint, a dragged
     // window) must not fling the hand across.
     moveHand(Engine::exists() ? std::min(Time::unscaledDeltaTime(), 0.1f) : 0.0f);

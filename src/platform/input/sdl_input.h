@@ -18,8 +18,8 @@ namespace engine {
 //   ignored too);
 // - the hand, the same pointer driven by keyboard and game controller: Left / Right (and the
 //   pad's left / right) move it sideways, a controller's left stick anywhere, kHandSpeed
-//   screen widths a second; Space, Enter or A hold it down where it is. It starts at
-//   kHandStart (fractions of the screen) and stays on the screen;
+//   screen widths a second (a tap of an arrow, one frame's worth); Space, Enter or A hold it down
+//   where it is. It starts at kHandStart (fractions of the screen) and stays on the screen;
 // - focus steps (Up / Down, Tab / Shift+Tab, the pad's up / down) and submits (Enter, A);
 // - keys by SDL name ("Space", "R", "Left Shift"); Escape, Backspace, the platform's back
 //   button (AC Back) and B are the back key;
@@ -47,6 +47,11 @@ class SdlInput : public InputSource {
     // Takes one event into the frame being gathered.
     void handle(const SDL_Event& event);
     void setFullscreenToggle(std::function<void()> toggle) { fullscreen_ = std::move(toggle); }
+    // Sees every event first; an event it returns true for does not reach the game (an
+    // overlay that has the pointer over it).
+    void setEventFilter(std::function<bool(const SDL_Event&)> filter) {
+        filter_ = std::move(filter);
+    }
 
   private:
     enum class Holder { None, Mouse, Finger, Hand };
@@ -62,6 +67,7 @@ class SdlInput : public InputSource {
     ToScreen toScreen_;
     ScreenSize screenSize_;
     std::function<void()> fullscreen_;
+    std::function<bool(const SDL_Event&)> filter_;
     InputEvents pending_;
     glm::vec2 position_{0};
     Holder holder_ = Holder::None;
@@ -74,6 +80,7 @@ class SdlInput : public InputSource {
     int handButtons_ = 0;         // hand buttons held down
     bool handCancelled_ = false;  // the hold was taken by a focused button
     bool leftHeld_ = false, rightHeld_ = false;
+    int nudge_ = 0;  // Left / Right went down since the last frame: -1, +1
     bool padLeft_ = false, padRight_ = false;
     glm::vec2 stick_{0};
     std::map<int32_t, _SDL_GameController*> controllers_;

@@ -85,7 +85,11 @@ void Window::toggleFullscreen() {
 }
 
 void Window::swap() {
+    if (beforeSwap_) beforeSwap_();
+    const uint64_t start = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window_);
+    lastSwapSeconds_ =
+        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace engine

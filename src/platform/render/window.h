@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -42,12 +43,19 @@ class Window {
     glm::vec2 toScreen(glm::vec2 windowPoint) const;
     // Between desktop fullscreen and the window it was.
     void toggleFullscreen();
+    // Shows the frame. The hook set here draws last, over the finished picture (a developer
+    // overlay), on the window's own framebuffer.
     void swap();
+    void setBeforeSwap(std::function<void()> hook) { beforeSwap_ = std::move(hook); }
+    // Seconds the last swap waited (for the display's refresh, with vsync).
+    double lastSwapSeconds() const { return lastSwapSeconds_; }
 
   private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::function<void()> beforeSwap_;
+    double lastSwapSeconds_ = 0;
 };
 
 }  // namespace engine
