@@ -58,6 +58,10 @@ bool Inspector::filter(const SDL_Event& e) {
     }
     if (!shown_) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_MOUSEMOTION) mouse_ = {float(e.motion.x), float(e.motion.y)};
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        mouse_ = {float(e.button.x), float(e.button.y)};
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.reset();
     const ImGuiIO& io = ImGui::GetIO();
     switch (e.type) {
         case SDL_MOUSEMOTION:
@@ -94,6 +98,9 @@ void Inspector::draw() {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The backend polls the mouse only while the window has the keyboard focus; the events
+    // say where it is in any case.
+    if (mouse_) ImGui::GetIO().MousePos = {mouse_->x, mouse_->y};
     ImGui::NewFrame();
     ImGui::SetNextWindowPos({8, 8}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({330, 520}, ImGuiCond_FirstUseEver);

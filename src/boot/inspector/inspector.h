@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -50,4 +52,5 @@ class Inspector : public engine::EngineModule {
     std::array<float, kSamples> cpuMs_{}, waitMs_{};
     size_t sample_ = 0;
     uint64_t lastDraw_ = 0;
+    std::optional<glm::vec2> mouse_;  // window points, from the last mouse event
 };
