@@ -47,6 +47,7 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
                                        std::unique_ptr<engine::Window> window,
                                        std::unique_ptr<engine::InputSource> input) {
     engine::ScriptedInput* scripted = nullptr;
+    engine::SdlInput* sdlInput = nullptr;
     if (!input) {
         if (window) {
             engine::Window* w = window.get();
@@ -54,6 +55,7 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
                 [w](glm::vec2 f) { return w->toScreen(f * glm::vec2(w->windowSize())); },
                 [w] { return glm::vec2(w->screenRect().z, w->screenRect().w); });
             sdl->setFullscreenToggle([w] { w->toggleFullscreen(); });
+            sdlInput = sdl.get();
             input = std::move(sdl);
         } else {
             auto s = std::make_unique<engine::ScriptedInput>();
@@ -62,6 +64,9 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
         }
     }
     engine.addModule(std::make_unique<engine::InputModule>(std::move(input)));
+    // Modules go in the order they were added: the inspector before the renderer, while its
+    // window and GL context still exist.
+    if (sdlInput) engine.addModule(std::make_unique<Inspector>(*window, *sdlInput));
 
     std::unique_ptr<engine::AudioBackend> audio;
     if (window) {
@@ -77,14 +82,6 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
     if (!audio) audio = std::make_unique<engine::NullAudioBackend>();
     engine.addModule(std::make_unique<engine::AudioModule>(std::move(audio)));
     return scripted;
-}
-
-void addInspector(engine::Engine& engine) {
-    auto* input = engine.module<engine::InputModule>();
-    auto* render = engine.module<engine::RenderModule>();
-    auto* sdl = input ? dynamic_cast<engine::SdlInput*>(&input->source()) : nullptr;
-    auto* gl = render ? dynamic_cast<engine::GlRenderBackend*>(&render->backend()) : nullptr;
-    if (sdl && gl) engine.addModule(std::make_unique<Inspector>(gl->window(), *sdl));
 }
 
 bool writeScreenshot(engine::Engine& engine, const std::string& file) {

@@ -20,15 +20,13 @@ class Window;
 std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options, std::string& error);
 
 // Adds the input, render and audio modules to the engine: the window's own when there is a
-// window, the headless ones otherwise. `input` replaces the default source (SDL input with
-// a window, a ScriptedInput without). Returns the ScriptedInput it made, else null.
+// window, the headless ones otherwise. A window run played through SDL input also gets the
+// developers' inspector (F1); headless runs and the autoplayer's window runs do not. `input`
+// replaces the default source (SDL input with a window, a ScriptedInput without). Returns the
+// ScriptedInput it made, else null.
 engine::ScriptedInput* installBackends(engine::Engine& engine,
                                        std::unique_ptr<engine::Window> window,
                                        std::unique_ptr<engine::InputSource> input);
-
-// A window run played through SDL input gets the developers' inspector (F1); headless runs
-// and the autoplayer's window runs do not.
-void addInspector(engine::Engine& engine);
 
 // Writes the last frame as PNG. False, with the reason logged, when there is no picture
 // (headless) or the file cannot be written.

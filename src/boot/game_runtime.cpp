@@ -81,7 +81,6 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
     if (autoplayInput) scripted_ = autoplayInput;
-    addInspector(*engine_);
     installGameModules(*engine_, headless_, options_.seed);
 
     const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));

@@ -53,10 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
 // With no sound card, ALSA's own lines stay off the terminal; the game says once that it plays
 // without sound.
 TEST(QuietStart, NoSoundCardGivesOneWarning) {
+    // A sanitizer build's leak checker reports allocations of the GL and sound drivers that
+    // SDL loads at this window run's exit (nameless once unloaded); they are not the game's.
     const ProgramRun run = runProgram(GLIMMET_PROGRAM, {"--frames", "2", "--log-level", "warning"},
                                       {{"SDL_VIDEODRIVER", "offscreen"},
                                        {"SDL_AUDIODRIVER", "alsa"},
-                                       {"ALSA_CONFIG_PATH", std::nullopt}});
+                                       {"ALSA_CONFIG_PATH", std::nullopt},
+                                       {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
     const std::regex warning("without sound");
