@@ -11,6 +11,8 @@
 #include "platform/render/render_module.h"
 #include "ui/ui_manager.h"
 
+void keepGlDriverLoaded();
+
 namespace {
 
 using Enums::UISTATE;
@@ -28,6 +30,7 @@ TEST(Inspector, TakesThePointerOnlyWhileShownAndOverIt) {
     {
         GameRuntime run(o);
         ASSERT_TRUE(run.boot()) << run.windowError();
+        keepGlDriverLoaded();
         ASSERT_NE(run.engine().module<Inspector>(), nullptr);
         UIManager* ui = nullptr;
         for (int i = 0; i < 900 && !(ui && ui->CURRSTATE == UISTATE::MAINMENU); ++i) {
