@@ -3,6 +3,8 @@
 #include "boot/boot_options.h"
 #include "boot/game_runtime.h"
 
+// Exit codes: 0 done, 1 the game could not start or a run's result (see --help), 2 the command
+// line cannot be run (bad option, no display for a window).
 int main(int argc, char** argv) {
     BootOptions options;
     std::string error;
@@ -14,7 +16,15 @@ int main(int argc, char** argv) {
         std::cout << bootUsage();
         return 0;
     }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
     GameRuntime runtime(options);
-    if (!runtime.boot()) return 1;
+    if (!runtime.boot()) {
+        if (runtime.windowError().empty()) return 1;
+        std::cerr << "glimmet: " << runtime.windowError() << "\n";
+        return 2;
+    }
     return runtime.run();
 }

@@ -1,7 +1,8 @@
 #include "boot/backends.h"
 
+#include "boot/inspector/inspector.h"
+
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/mixer_audio.h"
@@ -27,15 +28,18 @@ bool displayAvailable() {
 
 }  // namespace
 
-std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options) {
+std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options, std::string& error) {
     if (options.headless) return nullptr;
     if (!displayAvailable()) {
-        std::cout << "No display found (DISPLAY is not set): running headless." << std::endl;
+        error =
+            "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "start it from a desktop session, or pass --headless to run without a window";
         return nullptr;
     }
-    std::string error;
-    auto window = engine::Window::open({}, error);
-    if (!window) engine::logError("running headless: " + error);
+    engine::WindowOptions windowOptions;
+    windowOptions.size = options.windowSize;
+    auto window = engine::Window::open(windowOptions, error);
+    if (!window) error += "; pass --headless to run without a window";
     return window;
 }
 
@@ -43,11 +47,16 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
                                        std::unique_ptr<engine::Window> window,
                                        std::unique_ptr<engine::InputSource> input) {
     engine::ScriptedInput* scripted = nullptr;
+    engine::SdlInput* sdlInput = nullptr;
     if (!input) {
         if (window) {
             engine::Window* w = window.get();
-            input = std::make_unique<engine::SdlInput>(
-                [w](glm::vec2 f) { return w->toScreen(f * glm::vec2(w->windowSize())); });
+            auto sdl = std::make_unique<engine::SdlInput>(
+                [w](glm::vec2 f) { return w->toScreen(f * glm::vec2(w->windowSize())); },
+                [w] { return glm::vec2(w->screenRect().z, w->screenRect().w); });
+            sdl->setFullscreenToggle([w] { w->toggleFullscreen(); });
+            sdlInput = sdl.get();
+            input = std::move(sdl);
         } else {
             auto s = std::make_unique<engine::ScriptedInput>();
             scripted = s.get();
@@ -55,6 +64,9 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
         }
     }
     engine.addModule(std::make_unique<engine::InputModule>(std::move(input)));
+    // Modules go in the order they were added: the inspector before the renderer, while its
+    // window and GL context still exist.
+    if (sdlInput) engine.addModule(std::make_unique<Inspector>(*window, *sdlInput));
 
     std::unique_ptr<engine::AudioBackend> audio;
     if (window) {

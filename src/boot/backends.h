@@ -15,13 +15,15 @@ class Window;
 // renderer, SDL input and SDL_mixer sound; a headless run the null renderer and null sound
 // (which record what they were asked to do) and scripted input.
 
-// The game window, or null for a headless run: when asked for one, when there is no
-// display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER), or when it cannot open (logged).
-std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options);
+// The game window; null for a headless run, and null with the reason in `error` when there is
+// no display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER) or the window cannot open.
+std::unique_ptr<engine::Window> openGameWindow(const BootOptions& options, std::string& error);
 
 // Adds the input, render and audio modules to the engine: the window's own when there is a
-// window, the headless ones otherwise. `input` replaces the default source (SDL input with
-// a window, a ScriptedInput without). Returns the ScriptedInput it made, else null.
+// window, the headless ones otherwise. A window run played through SDL input also gets the
+// developers' inspector (F1); headless runs and the autoplayer's window runs do not. `input`
+// replaces the default source (SDL input with a window, a ScriptedInput without). Returns the
+// ScriptedInput it made, else null.
 engine::ScriptedInput* installBackends(engine::Engine& engine,
                                        std::unique_ptr<engine::Window> window,
                                        std::unique_ptr<engine::InputSource> input);

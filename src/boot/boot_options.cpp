@@ -65,124 +65,162 @@ bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& erro
 
 std::filesystem::path defaultContentDir() {
     if (const char* env = std::getenv("GLIMMET_CONTENT_DIR"); env && *env) return env;
+    // An installed program keeps its content beside it: PREFIX/bin/glimmet reads
+    // PREFIX/share/glimmet/content, wherever PREFIX was moved to.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "glimmet" / "content";
+        if (std::filesystem::exists(installed / "scenes" / "main.json", ec)) return installed;
+    }
     return GLIMMET_DEFAULT_CONTENT_DIR;
 }
 
+namespace {
+
+// One command-line option: its name, the placeholder of its value (empty for a switch), one
+// line of help, and how it is applied. Every option lives in this table, so --help lists
+// exactly what is accepted.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    bool (*apply)(std::string_view value, BootOptions& out, std::string& error);
+};
+
+bool fail(std::string& error, std::string text) {
+    error = std::move(text);
+    return false;
+}
+
+template <class T>
+bool number(std::string_view v, T& out, T min, std::string_view option, std::string_view what,
+            std::string& error) {
+    if (parseNumber(v, out) && out >= min) return true;
+    return fail(error, std::string(option) + " needs " + std::string(what) + ", not '" +
+                           std::string(v) + "'");
+}
+
+const OptionSpec kOptions[] = {
+    {"--headless", "", "no window or sound; fixed 1/30 s frames, as fast as possible",
+     [](std::string_view, BootOptions& o, std::string&) { return o.headless = true; }},
+    {"--frames", "N", "run N frames, then exit",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return number(v, o.frames, 0, "--frames", "a whole number of frames", e);
+     }},
+    {"--screenshot", "FILE", "write the last frame as PNG (with --frames), then exit",
+     [](std::string_view v, BootOptions& o, std::string&) {
+         o.screenshot = std::string(v);
+         return true;
+     }},
+    {"--data-dir", "DIR", "where progress is saved (default $XDG_DATA_HOME/glimmet)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         if (v.empty()) return fail(e, "--data-dir needs a folder, not an empty text");
+         o.dataDir = std::filesystem::path(v);
+         return true;
+     }},
+    {"--content-dir", "DIR",
+     "game content (default: installed beside the program, else the source tree's)",
+     [](std::string_view v, BootOptions& o, std::string&) {
+         o.contentDir = std::filesystem::path(v);
+         return true;
+     }},
+    {"--seed", "N", "seed of all randomness (default 1)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return number<uint64_t>(v, o.seed, 0, "--seed", "a whole number", e);
+     }},
+    {"--log-level", "L", "info, warning, error or none (default info)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return engine::parseLogLevel(v, o.logLevel) ||
+                fail(e, "--log-level takes info, warning, error or none, not '" + std::string(v) +
+                            "'");
+     }},
+    {"--play-stage", "N", "play stage N as the saved stage of this run",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return number(v, o.playStage, 1, "--play-stage", "a stage number from 1", e);
+     }},
+    {"--autoplay", "", "the autoplayer plays; with --play-stage exit 0 won, 1 lost, 2 no stage",
+     [](std::string_view, BootOptions& o, std::string&) { return o.autoplay = true; }},
+    {"--autoplay-stages", "N", "with --autoplay: exit 0 after N stages won or skipped",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return number(v, o.autoplayStages, 1, "--autoplay-stages", "a number of stages from 1", e);
+     }},
+    {"--autoplay-plan", "A,B", "with --autoplay: hit|miss restart|rewind|skip claim|claim-ad pause",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         o.autoplayPlan.clear();
+         for (size_t start = 0; start <= v.size();) {
+             const size_t comma = std::min(v.find(',', start), v.size());
+             const std::string decision(v.substr(start, comma - start));
+             if (!AutoplayPlan::isKnown(decision))
+                 return fail(e, "--autoplay-plan: unknown decision '" + decision + "'");
+             o.autoplayPlan.push_back(decision);
+             start = comma + 1;
+         }
+         return true;
+     }},
+    {"--window-size", "WxH", "the window's size in points (default 540x960)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         const size_t x = v.find('x');
+         glm::ivec2 size{0};
+         if (x == std::string_view::npos || !parseNumber(v.substr(0, x), size.x) ||
+             !parseNumber(v.substr(x + 1), size.y) || size.x < 180 || size.y < 320 ||
+             size.x > 16384 || size.y > 16384)
+             return fail(
+                 e, "--window-size needs WIDTHxHEIGHT from 180x320, not '" + std::string(v) + "'");
+         o.windowSize = size;
+         return true;
+     }},
+    {"--physics-debug", "", "draw the physics shapes over the picture",
+     [](std::string_view, BootOptions& o, std::string&) { return o.physicsDebug = true; }},
+    {"--ads", "fill=F,latency=S,showfail=F,length=S", "the house adverts' settings for this run",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return parseAdsOverride(v, o.ads, e);
+     }},
+    {"--version", "", "print the version and exit",
+     [](std::string_view, BootOptions& o, std::string&) { return o.version = true; }},
+    {"--help", "", "this text",
+     [](std::string_view, BootOptions& o, std::string&) { return o.help = true; }},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string bootUsage() {
-    return "Usage: glimmet [options]\n"
-           "  --headless           no window or sound; fixed 1/30 s frames, as fast as possible\n"
-           "  --frames N           run N frames, then exit\n"
-           "  --screenshot FILE    write the last frame as PNG (with --frames), then exit\n"
-           "  --data-dir DIR       where progress is saved (default $XDG_DATA_HOME/glimmet)\n"
-           "  --content-dir DIR    game content folder (default: the source tree's content/)\n"
-           "  --seed N             seed of all randomness (default 1)\n"
-           "  --log-level L        info, warning, error or none (default info)\n"
-           "  --play-stage N       play stage N as the saved stage of this run\n"
-           "  --autoplay           the autoplayer plays through the screens; with --play-stage "
-           "the\n"
-           "                       run ends at the first result: exit 0 on a win, 1 on a loss\n"
-           "  --autoplay-stages N  with --autoplay: exit 0 after N stages won or skipped (1 after\n"
-           "                       20 losses in a row)\n"
-           "  --autoplay-plan A,B  with --autoplay: decisions in order, then the defaults: "
-           "hit|miss\n"
-           "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
-           "pause\n"
-           "  --physics-debug      draw the physics shapes over the picture\n"
-           "  --ads fill=F,latency=S,showfail=F,length=S\n"
-           "                       the house adverts' fill rate, load latency (s), show-failure\n"
-           "                       rate and length (s) for this run; any key may be left out\n"
-           "  --help               this text\n";
+    std::string out = "Usage: glimmet [options]\n";
+    for (const OptionSpec& spec : kOptions) {
+        std::string left = "  " + std::string(spec.name);
+        if (!spec.value.empty()) left += " " + std::string(spec.value);
+        // Long placeholders push their help onto the same line after two spaces.
+        left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+        out += left + std::string(spec.help) + "\n";
+    }
+    return out;
+}
+
+std::string versionText() {
+    return std::string("glimmet ") + GLIMMET_VERSION + "\n";
 }
 
 bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error) {
     out.contentDir = defaultContentDir();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&](std::string_view& v) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--headless") {
-            out.headless = true;
-        } else if (arg == "--autoplay") {
-            out.autoplay = true;
-        } else if (arg == "--physics-debug") {
-            out.physicsDebug = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--frames") {
-            if (!value(v)) return false;
-            if (!parseNumber(v, out.frames) || out.frames < 0) {
-                error = "--frames needs a whole number of frames, not '" + std::string(v) + "'";
-                return false;
-            }
-        } else if (arg == "--seed") {
-            if (!value(v)) return false;
-            if (!parseNumber(v, out.seed)) {
-                error = "--seed needs a whole number, not '" + std::string(v) + "'";
-                return false;
-            }
-        } else if (arg == "--play-stage") {
-            if (!value(v)) return false;
-            if (!parseNumber(v, out.playStage) || out.playStage < 1) {
-                error = "--play-stage needs a stage number from 1, not '" + std::string(v) + "'";
-                return false;
-            }
-        } else if (arg == "--autoplay-stages") {
-            if (!value(v)) return false;
-            if (!parseNumber(v, out.autoplayStages) || out.autoplayStages < 1) {
-                error = "--autoplay-stages needs a number of stages from 1, not '" +
-                        std::string(v) + "'";
-                return false;
-            }
-        } else if (arg == "--autoplay-plan") {
-            if (!value(v)) return false;
-            out.autoplayPlan.clear();
-            for (size_t start = 0; start <= v.size();) {
-                const size_t comma = std::min(v.find(',', start), v.size());
-                const std::string decision(v.substr(start, comma - start));
-                if (!AutoplayPlan::isKnown(decision)) {
-                    error = "--autoplay-plan: unknown decision '" + decision + "'";
-                    return false;
-                }
-                out.autoplayPlan.push_back(decision);
-                start = comma + 1;
-            }
-        } else if (arg == "--ads") {
-            if (!value(v) || !parseAdsOverride(v, out.ads, error)) return false;
-        } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--data-dir needs a folder, not an empty text";
-                return false;
-            }
-            out.dataDir = std::filesystem::path(v);
-        } else if (arg == "--content-dir") {
-            if (!value(v)) return false;
-            out.contentDir = std::filesystem::path(v);
-        } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
-            out.screenshot = std::string(v);
-        } else if (arg == "--log-level") {
-            if (!value(v)) return false;
-            if (!engine::parseLogLevel(v, out.logLevel)) {
-                error =
-                    "--log-level takes info, warning, error or none, not '" + std::string(v) + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option '" + std::string(arg) + "'";
-            return false;
+        const OptionSpec* spec = findOption(arg);
+        if (!spec) return fail(error, "unknown option '" + std::string(arg) + "'");
+        std::string_view value;
+        if (!spec->value.empty()) {
+            if (i + 1 >= argc) return fail(error, std::string(arg) + " needs a value");
+            value = argv[++i];
         }
+        if (!spec->apply(value, out, error)) return false;
     }
-    if (out.headless && !out.screenshot.empty()) {
-        error = "--screenshot needs a window: a --headless run draws no picture";
-        return false;
-    }
+    if (out.headless && !out.screenshot.empty())
+        return fail(error, "--screenshot needs a window: a --headless run draws no picture");
     return true;
 }

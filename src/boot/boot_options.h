@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,18 +33,24 @@ struct BootOptions {
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
     std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
     bool physicsDebug = false;              // draw the physics shapes over the picture
+    glm::ivec2 windowSize{540, 960};        // the window's size in points
     AdsOverride ads;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).
     bool startUp = true;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line. False with an error text for unknown options or bad values.
 bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error);
+// Every option, one line each.
 std::string bootUsage();
+// "glimmet X.Y.Z", the project's version.
+std::string versionText();
 // Parses the value of --ads; false with an error text for an unknown key, a repeated key or a
 // value out of range.
 bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& error);
-// The content folder: GLIMMET_CONTENT_DIR if set, else the one this build was made from.
+// The content folder: GLIMMET_CONTENT_DIR if set, else the one installed beside the program,
+// else the one this build was made from.
 std::filesystem::path defaultContentDir();

@@ -62,7 +62,7 @@ void installGameModules(engine::Engine& engine, bool headless, uint64_t seed) {
 GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input)
     : options_(std::move(options)) {
     engine::setLogThreshold(options_.logLevel);
-    std::unique_ptr<engine::Window> window = openGameWindow(options_);
+    std::unique_ptr<engine::Window> window = openGameWindow(options_, windowError_);
     // The autoplayer's finger is a script, also in a window.
     engine::ScriptedInput* autoplayInput = nullptr;
     if (options_.autoplay && !input) {
@@ -101,6 +101,7 @@ GameRuntime::~GameRuntime() {
 
 bool GameRuntime::boot() {
     // Before any game component starts, so that a release build logs no information line.
+    if (!windowError_.empty()) return false;
     ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
     engine::Analytics::install(std::make_unique<AnalyticsLog>());
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;

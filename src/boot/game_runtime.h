@@ -20,8 +20,10 @@ class GameRuntime {
     ~GameRuntime();
 
     // Loads the main scene (content/scenes/main.json). False, with the error logged, when it
-    // cannot be loaded.
+    // cannot be loaded or when a window was asked for and could not open (windowError()).
     bool boot();
+    // Why the window a non-headless run asked for is missing; empty when it opened.
+    const std::string& windowError() const { return windowError_; }
     // Runs frames until the game quits or the --frames count is reached; the exit code.
     int run();
 
@@ -40,5 +42,6 @@ class GameRuntime {
     std::unique_ptr<engine::KeyValueStore> store_;
     engine::Ref<AutoplayPilot> pilot_;
     int exitCode_ = 0;  // set when the run cannot start
+    std::string windowError_;
     std::unique_ptr<engine::Engine> engine_;
 };

@@ -26,7 +26,7 @@ std::filesystem::path freshDataDir() {
 
 Harness::Harness() : Harness(Options{}) {}
 
-Harness::Harness(Options options) : options_(options) {
+Harness::Harness(Options options, std::unique_ptr<engine::InputSource> input) : options_(options) {
     if (options.dataDir.empty()) {
         dataDir_ = freshDataDir();
         ownsDataDir_ = true;
@@ -47,7 +47,7 @@ Harness::Harness(Options options) : options_(options) {
     boot.startUp = options.startUp;
     boot.physicsDebug = options.physicsDebug;
     boot.ads = options.ads;
-    runtime_ = std::make_unique<GameRuntime>(boot);
+    runtime_ = std::make_unique<GameRuntime>(boot, std::move(input));
     if (options.debugBuild) engine::Application::overrideDebugBuild(*options.debugBuild);
 }
 

@@ -36,7 +36,8 @@ class Harness {
     };
 
     Harness();
-    explicit Harness(Options options);
+    // `input` replaces the scripted input (e.g. an SdlInput fed with injected SDL events).
+    explicit Harness(Options options, std::unique_ptr<engine::InputSource> input = nullptr);
     ~Harness();
 
     // Loads the main scene; false when it failed (the log says why).

@@ -30,7 +30,8 @@ class SdlInputTest : public ::testing::Test {
         ASSERT_TRUE(window) << SDL_GetError();
         // A window the size of the screen: y flips, nothing else.
         input = std::make_unique<SdlInput>(
-            [](glm::vec2 f) { return glm::vec2(f.x * 540, (1 - f.y) * 960); });
+            [](glm::vec2 f) { return glm::vec2(f.x * 540, (1 - f.y) * 960); },
+            [] { return glm::vec2(540, 960); });
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
@@ -183,3 +184,55 @@ TEST_F(SdlInputTest, FocusMinimiseAndCloseReachTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event padButton(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+
+}  // namespace
+
+// Space, Enter and A hold the one pointer down where the hand is; only Enter and A submit; a
+// press taken by a focused button gives neither a hold nor a release; Backspace and B are the
+// back key; the mouse hides the hand again.
+TEST_F(SdlInputTest, TheHandIsThePointerOfKeysAndController) {
+    input->handle(key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE));
+    InputEvents f = input->gather();
+    EXPECT_TRUE(f.pointerDown && f.pointerHeld && f.handShown);
+    EXPECT_FALSE(f.submit);
+    EXPECT_EQ(f.pointerPosition, glm::vec2(540, 960) * SdlInput::kHandStart);
+    // A second hand button while held neither presses again nor lets go with the first.
+    input->handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    input->handle(key(SDL_KEYUP, SDLK_SPACE, SDL_SCANCODE_SPACE));
+    f = input->gather();
+    EXPECT_FALSE(f.pointerDown || f.pointerUp);
+    EXPECT_TRUE(f.pointerHeld && f.submit);
+    input->handle(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
+    f = input->gather();
+    EXPECT_TRUE(f.pointerUp && !f.pointerHeld);
+
+    input->handle(key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    f = input->gather();
+    EXPECT_TRUE(f.submit && f.pointerDown);
+    input->cancelPress();
+    EXPECT_FALSE(input->gather().pointerHeld);
+    input->handle(key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    EXPECT_FALSE(input->gather().pointerUp);
+
+    input->handle(key(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+    EXPECT_TRUE(input->gather().back);
+    input->handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_TRUE(input->gather().back);
+
+    input->handle(key(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN));
+    input->handle(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    input->handle(key(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP));
+    EXPECT_EQ(input->gather().focusStep, 1);
+
+    input->handle(mouse(SDL_MOUSEMOTION, 10, 10));
+    EXPECT_FALSE(input->gather().handShown);
+}

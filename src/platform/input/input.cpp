@@ -36,6 +36,9 @@ glm::vec2 Input::pointerPosition() {
 bool Input::backPressed() {
     return state().back;
 }
+bool Input::handShown() {
+    return state().handShown;
+}
 bool Input::keyPressed(std::string_view name) {
     return state().keysDown.count(std::string(name));
 }

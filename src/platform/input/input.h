@@ -21,6 +21,12 @@ struct InputEvents {
     std::unordered_set<std::string> keysUp;
     std::unordered_set<std::string> keysHeld;
     bool back = false;  // Escape or the platform's back button
+    // Keyboard and game controller. The hand is the pointer moved by the arrow keys or a
+    // stick and held down by Space, Enter or the A button; it is shown while it was the last
+    // to move the pointer (the mouse or a finger hides it).
+    bool handShown = false;
+    int focusStep = 0;    // -1 previous, +1 next button (Up / Down, Tab, the pad's up / down)
+    bool submit = false;  // Enter or A went down: a focused button takes it as a click
 };
 
 // Where input comes from: the window (SDL) or a script (tests, the autoplayer).
@@ -29,6 +35,9 @@ class InputSource {
     virtual ~InputSource() = default;
     // Called once per frame at the input point of the frame.
     virtual InputEvents gather() = 0;
+    // The press of the frame just gathered was taken as a click of a focused button: no hold
+    // or release of it follows. Presses by mouse or finger are never taken.
+    virtual void cancelPress() {}
 };
 
 // The frame's input as the game reads it. Pointer positions are in pixels of the drawable
@@ -41,6 +50,7 @@ class Input {
     static bool pointerReleased();  // went up this frame
     static glm::vec2 pointerPosition();
     static bool backPressed();
+    static bool handShown();
     // Keys by SDL name ("Space", "R", "Left Shift").
     static bool keyPressed(std::string_view name);
     static bool keyHeld(std::string_view name);

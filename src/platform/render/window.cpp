@@ -7,12 +7,18 @@ namespace engine {
 
 glm::ivec4 portraitRect(glm::ivec2 drawable) {
     constexpr int kRefW = 540, kRefH = 960;
+    constexpr int kNarrowW = 9, kNarrowH = 21;
     if (drawable.x <= 0 || drawable.y <= 0)
         return {0, 0, std::max(drawable.x, 1), std::max(drawable.y, 1)};
-    // Wider than portrait: keep the portrait shape, centred.
+    // Wider than portrait: keep the portrait shape, centred between bars left and right.
     if (int64_t(drawable.x) * kRefH > int64_t(drawable.y) * kRefW) {
         const int w = std::max(1, int(std::lround(double(drawable.y) * kRefW / kRefH)));
         return {(drawable.x - w) / 2, 0, w, drawable.y};
+    }
+    // Narrower than the narrowest phone: keep that shape, centred between bars above and below.
+    if (int64_t(drawable.y) * kNarrowW > int64_t(drawable.x) * kNarrowH) {
+        const int h = std::max(1, int(std::lround(double(drawable.x) * kNarrowH / kNarrowW)));
+        return {0, (drawable.y - h) / 2, drawable.x, h};
     }
     return {0, 0, drawable.x, drawable.y};
 }
@@ -73,8 +79,17 @@ glm::vec2 Window::toScreen(glm::vec2 windowPoint) const {
     return {px.x - float(rect.x), (drawable.y - px.y) - float(rect.y)};
 }
 
+void Window::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void Window::swap() {
+    if (beforeSwap_) beforeSwap_();
+    const uint64_t start = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window_);
+    lastSwapSeconds_ =
+        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace engine

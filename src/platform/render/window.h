@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@ struct WindowOptions {
 };
 
 // The game's screen inside a drawable area: the whole area, except that it is never wider
-// than portrait 540 x 960; a wider area shows the portrait picture centred between bars.
+// than portrait 540 x 960 nor narrower than the narrowest phone, 9 x 21 (the widest and
+// tallest shapes the camera fit keeps the whole play field in). A wider area shows the
+// picture centred between bars left and right, a narrower one between bars above and below.
 // (x, y, width, height) in drawable pixels from the bottom-left corner.
 glm::ivec4 portraitRect(glm::ivec2 drawable);
 
@@ -38,12 +41,21 @@ class Window {
     // A window position (points from the top-left corner) in screen pixels (from the
     // screen's bottom-left corner, y up).
     glm::vec2 toScreen(glm::vec2 windowPoint) const;
+    // Between desktop fullscreen and the window it was.
+    void toggleFullscreen();
+    // Shows the frame. The hook set here draws last, over the finished picture (a developer
+    // overlay), on the window's own framebuffer.
     void swap();
+    void setBeforeSwap(std::function<void()> hook) { beforeSwap_ = std::move(hook); }
+    // Seconds the last swap waited (for the display's refresh, with vsync).
+    double lastSwapSeconds() const { return lastSwapSeconds_; }
 
   private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::function<void()> beforeSwap_;
+    double lastSwapSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/widgets/event_system.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/core/game_object.h"
@@ -7,6 +8,8 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic.h"
+#include "platform/widgets/icon_names.h"
+#include "platform/widgets/rect_transform.h"
 
 namespace engine {
 namespace {
@@ -35,6 +38,14 @@ void deliver(GameObject* go, Fn&& fn) {
 }
 
 }  // namespace
+
+EventSystem::EventSystem() {
+    addOverlayDrawer(this);
+}
+
+EventSystem::~EventSystem() {
+    if (Engine::exists()) removeOverlayDrawer(this);
+}
 
 EventSystem* EventSystem::current() {
     return Engine::exists() ? Engine::current().module<EventSystem>() : nullptr;
@@ -77,8 +88,75 @@ void EventSystem::playClickSound(std::string_view name) const {
     if (clickSoundPlayer_) clickSoundPlayer_(name);
 }
 
+std::vector<GameObject*> EventSystem::focusableButtons() {
+    struct Entry {
+        GameObject* go;
+        glm::vec2 centre;
+    };
+    std::vector<Entry> found;
+    for (Canvas* canvas : Canvas::activeCanvases())
+        canvas->walk([&](GameObject& go, const ElementState& state) {
+            const Button* b = go.getComponent<Button>();
+            if (!b || !b->isActiveAndEnabled() || !b->interactable() || !state.raycasts) return;
+            const UiRect r = state.frame.screen();
+            const glm::vec2 centre = (r.min + r.max) * 0.5f;
+            if (handlerObject<Button>(raycast(centre)) == &go) found.push_back({&go, centre});
+        });
+    // Rows within a few pixels of each other read left to right.
+    std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+        if (std::abs(a.centre.y - b.centre.y) > 4.0f) return a.centre.y > b.centre.y;
+        return a.centre.x < b.centre.x;
+    });
+    std::vector<GameObject*> out;
+    for (const Entry& e : found) out.push_back(e.go);
+    return out;
+}
+
+void EventSystem::stepFocus(int step) {
+    const std::vector<GameObject*> order = focusableButtons();
+    if (order.empty()) {
+        focused_ = nullptr;
+        return;
+    }
+    const auto n = std::ptrdiff_t(order.size());
+    const auto it = std::find(order.begin(), order.end(), focused_.get());
+    // Without a focus, the first step lands on the first (down) or the last (up) button.
+    std::ptrdiff_t at = it == order.end() ? (step > 0 ? -1 : 0) : it - order.begin();
+    at = ((at + step) % n + n) % n;
+    focused_ = order[size_t(at)];
+}
+
+bool EventSystem::submitFocused() {
+    GameObject* go = focused_.get();
+    if (!go) return false;
+    const auto order = focusableButtons();
+    if (std::find(order.begin(), order.end(), go) == order.end()) return false;
+    const auto* rect = go->getComponent<RectTransform>();
+    if (!rect) return false;
+    const UiRect r = rect->screenRect();
+    const glm::vec2 centre = (r.min + r.max) * 0.5f;
+    if (tracking_) release(lastPosition_);
+    press(centre);
+    release(centre);
+    lastPosition_ = centre;
+    return true;
+}
+
 void EventSystem::beginFrame() {
-    const InputEvents& in = Input::state();
+    InputEvents& in = Input::state();
+    if (in.pointerDown && !in.handShown) focused_ = nullptr;
+    if (focused_) {
+        const auto order = focusableButtons();
+        if (std::find(order.begin(), order.end(), focused_.get()) == order.end())
+            focused_ = nullptr;
+    }
+    if (in.focusStep != 0) stepFocus(in.focusStep);
+    if (in.submit && submitFocused()) {
+        // The press that came with the submit was the click: the game never sees it.
+        in.pointerDown = in.pointerHeld = false;
+        if (auto* module = Engine::current().module<InputModule>()) module->source().cancelPress();
+        return;
+    }
     const glm::vec2 position = in.pointerPosition;
     if (in.pointerDown) {
         if (tracking_) release(lastPosition_);
@@ -142,6 +220,38 @@ void EventSystem::release(glm::vec2 position) {
     if (click)
         deliver<PointerClickHandler>(pressed, [&](PointerClickHandler& h) { h.onPointerClick(e); });
     deliver<DragHandler>(dragged, [&](DragHandler& h) { h.onEndDrag(e); });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void EventSystem::drawOverlay(Painter2D& painter) {
+    if (GameObject* go = focused_.get()) {
+        if (const auto* rect = go->getComponent<RectTransform>(); rect && go->activeInHierarchy()) {
+            const UiRect r = rect->screenRect();
+            RoundedRect ring;
+            ring.min = r.min - glm::vec2(6.0f);
+            ring.max = r.max + glm::vec2(6.0f);
+            ring.radius = 0.5f * std::min(ring.max.x - ring.min.x, ring.max.y - ring.min.y);
+            ring.bottomColour = ring.topColour = glm::vec4(0.0f);
+            ring.borderWidth = 5.0f;
+            ring.borderColour = {1.0f, 0.84f, 0.2f, 0.95f};
+            painter.drawRoundedRect(ring);
+        }
+    }
+    if (!Input::handShown()) return;
+    // The fingertip of the hand is the pointer: the glyph hangs below it.
+    static const std::string hand = utf8Of(iconCodepoint("touch_app").value_or(0xe913));
+    const glm::vec2 p = Input::pointerPosition();
+    TextStyle style;
+    style.face = {std::string(kIconFontFamily), FontWeight::Regular};
+    style.size = 56.0f;
+    style.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    style.outlineWidth = 3.0f;
+    style.outlineColour = {0.15f, 0.1f, 0.2f, 0.9f};
+    style.align = TextAlign::Center;
+    painter.drawText(hand, p + glm::vec2(-28.0f, -56.0f), p + glm::vec2(28.0f, 0.0f), style);
 }
 
 }  // namespace engine

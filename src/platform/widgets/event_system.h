@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
+#include "platform/render/painter2d.h"
 #include "platform/widgets/pointer_events.h"
 
 namespace engine {
@@ -33,8 +34,18 @@ class GameObject;
 // The 3-D world never sees this: game code that reacts to taps on the world checks
 //   if (Input::pointerPressed() && !EventSystem::isPointerOverUI() && !EventSystem::hasSelection())
 // so that a tap on a button, an image or a panel that is a raycast target is ignored.
-class EventSystem : public EngineModule {
+//
+// Keyboard and game controller: a focus step moves the focus along the buttons the pointer
+// could click now (focusableButtons()), wrapping round; a submit while one has the focus
+// clicks it through the same press and release at its centre as a tap, and the input source
+// forgets that press, so the game never sees it. A press by mouse or finger, or the focused
+// button leaving the screen, drops the focus. The focus is drawn as a ring round the button,
+// and the keyboard's hand (Input::handShown()) as a hand where the pointer is.
+class EventSystem : public EngineModule, public OverlayDrawer {
   public:
+    EventSystem();
+    ~EventSystem() override;
+
     // The pixel distance a press must move to become a drag.
     float dragThreshold = 10.0f;
 
@@ -58,14 +69,24 @@ class EventSystem : public EngineModule {
     static bool hasSelection() { return selected() != nullptr; }
     static void setSelected(GameObject* go);
 
+    // The buttons a focus step visits, in reading order (top to bottom, then left to right):
+    // interactable, active buttons on enabled canvases whose centre a tap would hit.
+    static std::vector<GameObject*> focusableButtons();
+    GameObject* focused() const { return focused_.get(); }
+
     // The object pressed and not yet released (null once a drag took over), and the object
     // being dragged.
     GameObject* pressedObject() const { return pressed_.get(); }
     GameObject* draggedObject() const { return dragging_ ? drag_.get() : nullptr; }
 
     void beginFrame() override;
+    int overlayOrder() const override { return 900; }  // over the screens
+    void drawOverlay(Painter2D& painter) override;
 
   private:
+    void stepFocus(int step);
+    // True when the submit clicked the focused button.
+    bool submitFocused();
     void press(glm::vec2 position);
     void move(glm::vec2 position);
     void release(glm::vec2 position);
@@ -73,6 +94,7 @@ class EventSystem : public EngineModule {
 
     ClickSoundPlayer clickSoundPlayer_;
     Ref<GameObject> selected_;
+    Ref<GameObject> focused_;
     Ref<GameObject> pressed_;
     Ref<GameObject> drag_;
     bool tracking_ = false;

@@ -211,7 +211,9 @@ void GlPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const I
 
 void GlPainter::drawRoundedRect(const RoundedRect& s) {
     const glm::vec2 size = s.max - s.min;
-    if (size.x <= 0 || size.y <= 0 || std::max(s.bottomColour.a, s.topColour.a) <= 0) return;
+    const bool border = s.borderWidth > 0 && s.borderColour.a > 0;
+    if (size.x <= 0 || size.y <= 0 || (std::max(s.bottomColour.a, s.topColour.a) <= 0 && !border))
+        return;
     // The drawn area: the shape, its fading edge and a pixel for the antialiasing, cut to
     // the clip rectangle.
     const float margin = std::max(s.softness, 0.0f) + 1.0f;
