@@ -3,7 +3,7 @@
 #   P/share/glimmet/content                ../share/glimmet/content from its own place
 #   P/share/applications/ID.desktop        the launcher entry
 #   P/share/metainfo/ID.metainfo.xml       AppStream metadata (software centres)
-#   P/share/icons/hicolor/NxN/apps/ID.png  the icons (tools/icongen renders dist/icons)
+#   P/share/icons/hicolor/NxN/apps/ID.png  the icons (tools/appicon renders dist/icons)
 include(GNUInstallDirs)
 set(GLIMMET_APP_ID io.glimmet.Glimmet)
 set(GLIMMET_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)

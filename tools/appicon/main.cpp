@@ -1,7 +1,7 @@
-// icongen: the program's icons, rendered from the game itself: the player's glimmet as the
+// appicon: the program's icons, rendered from the game itself: the player's glimmet as the
 // shop shows it, on a round badge, in every hicolor size.
 //
-//   icongen DIR     writes DIR/SIZExSIZE/glimmet.png for each size
+//   appicon DIR     writes DIR/SIZExSIZE/glimmet.png for each size
 //
 // Needs OpenGL: under X (xvfb-run -a) or, without a display, SDL's offscreen driver.
 #include <unistd.h>
@@ -30,7 +30,7 @@ constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 constexpr float kCentreX = 0.5f, kCentreY = 0.42f, kSide = 0.5f;
 
 struct Scratch {
-    fs::path dir = fs::temp_directory_path() / ("icongen-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("appicon-" + std::to_string(::getpid()));
     Scratch() { fs::create_directories(dir); }
     ~Scratch() { fs::remove_all(dir); }
 };
@@ -72,7 +72,7 @@ int render(const fs::path& dir) {
     o.windowSize = {1080, 1920};  // enough pixels for the largest size
     GameRuntime run(o);
     if (!run.boot()) {
-        std::cerr << "icongen: " << run.windowError() << "\n";
+        std::cerr << "appicon: " << run.windowError() << "\n";
         return 1;
     }
     for (int i = 0; i < 600; ++i) {
@@ -88,7 +88,7 @@ int render(const fs::path& dir) {
     engine::ImageData screen;
     auto* renderer = run.engine().module<engine::RenderModule>();
     if (!renderer || !renderer->backend().readScreen(screen)) {
-        std::cerr << "icongen: no picture\n";
+        std::cerr << "appicon: no picture\n";
         return 1;
     }
     for (const int size : kSizes) {
@@ -99,7 +99,7 @@ int render(const fs::path& dir) {
         const engine::ImageData icon = badge(screen, size);
         stbi_flip_vertically_on_write(0);
         if (!stbi_write_png(file.string().c_str(), size, size, 4, icon.rgba.data(), size * 4)) {
-            std::cerr << "icongen: cannot write " << file.string() << "\n";
+            std::cerr << "appicon: cannot write " << file.string() << "\n";
             return 1;
         }
         std::cout << "wrote " << file.string() << "\n";
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (argc != 2) {
-        std::cerr << "usage: icongen DIR\n";
+        std::cerr << "usage: appicon DIR\n";
         return 2;
     }
     return render(argv[1]);
