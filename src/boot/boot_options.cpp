@@ -86,7 +86,9 @@ std::string bootUsage() {
            "  --autoplay-plan A,B  with --autoplay: decisions in order, then the defaults: "
            "hit|miss\n"
            "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
-           "pause\n"
+           "pause,\n"
+           "                       shop:ID (main menu: buy or free-for-advert, then wear or pick)\n"
+           "  --grant-gems N       add N gems to the saved record at start\n"
            "  --physics-debug      draw the physics shapes over the picture\n"
            "  --ads fill=F,latency=S,showfail=F,length=S\n"
            "                       the house adverts' fill rate, load latency (s), show-failure\n"
@@ -138,6 +140,12 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             if (!parseNumber(v, out.autoplayStages) || out.autoplayStages < 1) {
                 error = "--autoplay-stages needs a number of stages from 1, not '" +
                         std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--grant-gems") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.grantGems) || out.grantGems < 1) {
+                error = "--grant-gems needs a number of gems from 1, not '" + std::string(v) + "'";
                 return false;
             }
         } else if (arg == "--autoplay-plan") {
