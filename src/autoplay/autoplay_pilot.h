@@ -93,6 +93,8 @@ class AutoplayPilot : public engine::Component {
     bool shopTapped_ = false;  // its lock or select button was tapped
     bool shopOwned_ = false;   // it was owned before the tap
     bool shopFree_ = false;    // the tap was on a free offer
+    int shopRelayouts_ = 0;    // tab switches made to get past a free offer without an advert
+    static constexpr int kMaxRelayouts = 4;
     glm::vec2 dragFrom_{0}, dragTo_{0};
     int exitCode_ = 0;
     bool done_ = false;

@@ -35,6 +35,7 @@ bool AutoplayPilot::goShopping() {
     const UIMainMenu* menu = ui->uiMainMenu.get();
     shopping_ = decision->substr(AutoplayPlan::SHOP_PREFIX.size());
     shopTapped_ = false;
+    shopRelayouts_ = 0;
     if (menu && press(menu->shop)) return true;
     say("shop not offered: playing on");
     shopping_.clear();
@@ -50,6 +51,7 @@ void AutoplayPilot::decideShop() {
         if (const auto next = plan.take(AutoplayPlan::Point::Menu)) {
             shopping_ = next->substr(AutoplayPlan::SHOP_PREFIX.size());
             shopTapped_ = false;
+            shopRelayouts_ = 0;
         } else {
             press(shop->back);
             return;
@@ -84,6 +86,14 @@ void AutoplayPilot::decideShop() {
     }
     const UserData& data = ui->userData;
     const bool owned = isBall ? data.IsAlreadyBoughtBall(id) : data.IsAlreadyBought(id);
+    if (shopTapped_ && !owned && shopFree_ && data.gem >= tile->price() &&
+        shopRelayouts_ < kMaxRelayouts) {
+        // The advert did not pay out: lay the tiles out afresh and buy with gems.
+        shopTapped_ = false;
+        ++shopRelayouts_;
+        press(shop->rightButton);
+        return;
+    }
     if (shopTapped_) {
         if (owned && !shopOwned_) say((shopFree_ ? "free " : "bought ") + id);
         if (owned && activeSelf(tile->equipped))
@@ -104,12 +114,20 @@ void AutoplayPilot::decideShop() {
         shopTapped_ = press(tile->buy);
         return;
     }
-    if (data.gem >= tile->price()) {
+    // A free offer's lock plays the advert, whatever the balance.
+    if (tile->isFree && activeSelf(tile->freeRewardedAdsButton)) {
+        shopFree_ = true;
         shopTapped_ = press(tile->locked);
         return;
     }
-    if (tile->isFree && activeSelf(tile->freeRewardedAdsButton)) {
-        shopFree_ = true;
+    if (data.gem >= tile->price()) {
+        // An offer without an advert ready takes no gems either: the other tab and back lays
+        // the tiles out afresh, with new offers.
+        if (tile->isFree && shopRelayouts_ < kMaxRelayouts) {
+            ++shopRelayouts_;
+            press(shop->rightButton);
+            return;
+        }
         shopTapped_ = press(tile->locked);
         return;
     }

@@ -96,7 +96,7 @@ AdsManager* ads() {
 
 void UIManager::ShopView() {
     if (engine::Camera* c = cam.get())
-        moveCamera(*c, 3, duration, shopViewPos, shopViewRot, duration);
+        moveCamera(*c, shopViewSize, duration, shopViewPos, shopViewRot, duration);
 }
 
 void UIManager::PlayView() {
