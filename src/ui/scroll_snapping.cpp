@@ -128,12 +128,16 @@ void ScrollSnapping::onDrag(const engine::PointerEvent&) {
     if (!drag) {
         drag = true;
         startPos = contentPosition();
+        startPage_ = currentPage_;
         return;
     }
     LerpToPage(GetNearestPage());
 }
 
 void ScrollSnapping::onEndDrag(const engine::PointerEvent&) {
+    // From the page the drag began on: the moves meanwhile may have taken the nearest page
+    // past it, and a swipe turns one page only.
+    if (drag) currentPage_ = startPage_;
     if (startPos.x - contentPosition().x > 0)
         NextChoice();
     else

@@ -78,4 +78,5 @@ class ScrollSnapping : public engine::Component, public engine::DragHandler {
     std::vector<glm::vec2> pagePos;
     bool drag = false;
     glm::vec2 startPos{0.0f};
+    int startPage_ = 0;  // the page shown when the current drag began
 };

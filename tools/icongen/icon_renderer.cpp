@@ -1,5 +1,6 @@
 #include "icon_renderer.h"
 
+#include <stb_image_write.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,6 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
-#include "platform/render/screenshot.h"
 #include "platform/render/texture.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
@@ -184,7 +184,14 @@ engine::ImageData IconRenderer::renderAtlas(const AtlasJob& job) {
 bool writeAtlas(const AtlasJob& job, const engine::ImageData& atlas,
                 const std::filesystem::path& dir, std::string& error) {
     std::filesystem::create_directories(dir / job.name);
-    if (!engine::writePng(atlas, (dir / (job.name + ".png")).string(), error)) return false;
+    // With its alpha: the icons stand on transparent ground.
+    const std::string file = (dir / (job.name + ".png")).string();
+    stbi_flip_vertically_on_write(0);
+    if (!stbi_write_png(file.c_str(), atlas.width, atlas.height, 4, atlas.rgba.data(),
+                        atlas.width * 4)) {
+        error = "cannot write " + file;
+        return false;
+    }
     const std::string image = "Sprites/Atlases/" + job.name;
     for (size_t i = 0; i < job.icons.size(); ++i) {
         const auto r = iconRect(i, job.icons.size());
