@@ -96,6 +96,17 @@ void AutoplayPilot::update() {
                 waitFor_ = kSettleFrames;
             }
             return;
+        case Step::Dragging: {
+            // A person's swipe: down, across in a few frames, up.
+            constexpr int kDragFrames = 8;
+            input->moveTo(glm::mix(dragFrom_, dragTo_, float(++frames_) / kDragFrames));
+            if (frames_ >= kDragFrames) {
+                input->release();
+                step_ = Step::Waiting;
+                waitFor_ = kSettleFrames;
+            }
+            return;
+        }
         case Step::Pressing:
             input->release();
             step_ = Step::Waiting;
@@ -198,6 +209,7 @@ void AutoplayPilot::decide() {
                 }
                 say("skip not offered: playing on");
             }
+            if (goShopping()) return;
             // A tap on the stage, away from every button, starts play.
             const glm::vec2 size = engine::screenSize();
             for (float y : {0.45f, 0.55f, 0.35f, 0.65f}) {
@@ -217,6 +229,9 @@ void AutoplayPilot::decide() {
             break;
         case UISTATE::WIN:
             decideWin();
+            break;
+        case UISTATE::SHOP:
+            decideShop();
             break;
         case UISTATE::PAUSE:
             // The pilot pauses only to resume.
@@ -295,6 +310,14 @@ void AutoplayPilot::decideWin() {
         say("claim-ad not offered: claim");
     }
     press(shown(win->claimButton) ? win->claimButton : win->nextButton);
+}
+
+void AutoplayPilot::drag(glm::vec2 from, glm::vec2 to) {
+    dragFrom_ = from;
+    dragTo_ = to;
+    input->press(from);
+    frames_ = 0;
+    step_ = Step::Dragging;
 }
 
 bool AutoplayPilot::press(const engine::Ref<engine::Button>& button) {

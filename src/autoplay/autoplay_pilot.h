@@ -20,8 +20,9 @@ class ScriptedInput;
 // decides, waits out adverts. All of it through scripted pointer input at the buttons' places
 // on screen. Writes one line to standard output per screen state entered ("state WIN"), per
 // stage result ("stage 3 won", "stage 3 lost in section 2", "stage 3 skipped"), per rewind
-// ("rewind"), per advert ("advert rewarded") and per claim ("claimed 10 gems (x2)"), and asks
-// the program to quit when its run is over.
+// ("rewind"), per advert ("advert rewarded"), per claim ("claimed 10 gems (x2)") and per shop
+// decision ("bought HE003", "free BA002", "equipped HE003", "cannot buy HE006 (12 gems)"), and
+// asks the program to quit when its run is over.
 class AutoplayPilot : public engine::Component {
   public:
     // Where to press for a throw that reaches a catcher (hit) or none (miss), or nothing when
@@ -52,7 +53,7 @@ class AutoplayPilot : public engine::Component {
     void update() override;
 
   private:
-    enum class Step { Idle, Holding, Pressing, Waiting };
+    enum class Step { Idle, Holding, Pressing, Dragging, Waiting };
     static constexpr int kMaxLossesInARow = 20;
 
     // Reports a full-screen advert once and waits it out (closing it when it can be closed);
@@ -64,6 +65,11 @@ class AutoplayPilot : public engine::Component {
     void decideThrow();
     void decideLose();
     void decideWin();
+    // Main menu: opens the shop for a planned "shop:ID"; true when it did.
+    bool goShopping();
+    // In the shop (autoplay_shop.cpp): the tab, the page, the purchase or pick, the report.
+    void decideShop();
+    void drag(glm::vec2 from, glm::vec2 to);
     bool press(const engine::Ref<engine::Button>& button);
     void finish(int code);
     void say(const std::string& line);
@@ -83,6 +89,13 @@ class AutoplayPilot : public engine::Component {
     bool wasRewinding_ = false;
     double advertStart_ = -1;  // clock time of the advert last reported
     int noAimFrames_ = 0;
+    std::string shopping_;     // the id being bought or picked in the shop
+    bool shopTapped_ = false;  // its lock or select button was tapped
+    bool shopOwned_ = false;   // it was owned before the tap
+    bool shopFree_ = false;    // the tap was on a free offer
+    int shopRelayouts_ = 0;    // tab switches made to get past a free offer without an advert
+    static constexpr int kMaxRelayouts = 4;
+    glm::vec2 dragFrom_{0}, dragTo_{0};
     int exitCode_ = 0;
     bool done_ = false;
 };

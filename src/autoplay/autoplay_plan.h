@@ -8,10 +8,12 @@
 
 // The autoplayer's planned decisions, taken in order at each decision point, then the
 // defaults: "hit" or "miss" for a throw, "restart", "rewind" or "skip" on the lose screen,
-// "claim" or "claim-ad" on the win screen, "pause" during play.
+// "claim" or "claim-ad" on the win screen, "pause" during play, and "shop:ID" on the main menu
+// (buy or pick the shop's item or ball with that id).
 class AutoplayPlan {
   public:
-    enum class Point { Throw, Lose, Win };
+    enum class Point { Throw, Lose, Win, Menu };
+    static constexpr std::string_view SHOP_PREFIX = "shop:";
 
     AutoplayPlan() = default;
     explicit AutoplayPlan(std::vector<std::string> decisions);

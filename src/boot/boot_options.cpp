@@ -145,7 +145,8 @@ const OptionSpec kOptions[] = {
      [](std::string_view v, BootOptions& o, std::string& e) {
          return number(v, o.autoplayStages, 1, "--autoplay-stages", "a number of stages from 1", e);
      }},
-    {"--autoplay-plan", "A,B", "with --autoplay: hit|miss restart|rewind|skip claim|claim-ad pause",
+    {"--autoplay-plan", "A,B",
+     "with --autoplay: hit|miss restart|rewind|skip claim|claim-ad pause shop:ID",
      [](std::string_view v, BootOptions& o, std::string& e) {
          o.autoplayPlan.clear();
          for (size_t start = 0; start <= v.size();) {
@@ -169,6 +170,10 @@ const OptionSpec kOptions[] = {
                  e, "--window-size needs WIDTHxHEIGHT from 180x320, not '" + std::string(v) + "'");
          o.windowSize = size;
          return true;
+     }},
+    {"--grant-gems", "N", "add N gems to the saved record at start (printed)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return number(v, o.grantGems, 1, "--grant-gems", "a number of gems from 1", e);
      }},
     {"--physics-debug", "", "draw the physics shapes over the picture",
      [](std::string_view, BootOptions& o, std::string&) { return o.physicsDebug = true; }},

@@ -34,6 +34,7 @@ struct BootOptions {
     std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
     bool physicsDebug = false;              // draw the physics shapes over the picture
     glm::ivec2 windowSize{540, 960};        // the window's size in points
+    int grantGems = 0;                      // gems added to the saved record at start
     AdsOverride ads;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).

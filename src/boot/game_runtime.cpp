@@ -7,6 +7,7 @@
 #include "autoplay/autoplay_pilot.h"
 #include "autoplay/autoplayer.h"
 #include "boot/backends.h"
+#include "boot/gem_grant.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
 #include "services/ads_manager.h"
@@ -133,6 +134,8 @@ bool GameRuntime::boot() {
         scene.createObject("Saved Stage Override").addComponent<SavedStageOverride>().stage =
             options_.playStage;
     }
+    if (options_.grantGems > 0)
+        scene.createObject("Gem Grant").addComponent<GemGrant>().gems = options_.grantGems;
     if (options_.autoplay) {
         engine::GameObject& go = scene.createObject("Autoplay");
         auto& aim = go.addComponent<AutoPlayer>();

@@ -99,7 +99,9 @@ void Catcher::catchBall(engine::GameObject& ball) {
     // Keeps the ball's world rotation; its place is the hand itself.
     ball.setParent(handle.get(), true);
     if (Ball* b = ball.getComponent<Ball>()) b->isRecording = false;
-    if (engine::Collider* c = ball.getComponent<engine::Collider>()) c->setEnabled(false);
+    // Every shape of a ball made of several goes, so none stays behind as a static block.
+    for (engine::Collider* c : ball.getComponentsInChildren<engine::Collider>())
+        c->setEnabled(false);
     ball.transform().setLocalPosition(glm::vec3(0));
     if (gm) gm->StopRewind();
     if (engine::RigidBody* body = ball.getComponent<engine::RigidBody>()) {

@@ -11,6 +11,7 @@
 #include "platform/storage/shared_store.h"
 #include "play/new_trajectory.h"
 #include "services/zorvik.h"
+#include "shop/glimmet_equipment.h"
 #include "stage/game_manager.h"
 
 namespace {
@@ -143,6 +144,35 @@ void UserData::SetBall(const std::string& ballId, const std::string& ballResourc
         if (NewTrajectory* thrower = gm->trajectoryPlayer.get())
             thrower->bulletTemplate = std::move(ballTemplate);
     SaveBall(ballId, ballResource);
+}
+
+namespace {
+
+void putOn(const CharacterEquipment& item) {
+    GameManager* gm = GameManager::Instance();
+    GlimmetEquipment* worn = gm ? gm->equipment.get() : nullptr;
+    if (!worn) return;
+    for (const std::string& piece : item.pieces) worn->LoadEquipment(piece);
+}
+
+}  // namespace
+
+void UserData::SetEquip(const CharacterEquipment& item) {
+    if (!IsAlreadyBought(item.nameObject)) return;
+    putOn(item);
+    SaveEquipped(item.nameObject);
+}
+
+void UserData::LoadEquipped(const ItemMap<CharacterEquipment>& character) {
+    if (equipped.empty()) return;
+    ZORVIK::Log("Load Equipped Called");
+    for (const std::string& id : equipped) {
+        if (const CharacterEquipment* item = character.find(id))
+            putOn(*item);
+        else
+            ZORVIK::LogError("The worn item \"" + id +
+                             "\" is not in the catalogue; it is skipped.");
+    }
 }
 
 UserData* currentUserData() {

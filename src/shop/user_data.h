@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shop/equipment_records.h"
+
 // The player's saved progress and preferences: one plain record, stored whole as JSON text
 // under the key "data" of the persistent key-value store and written back after every change
 // that matters. This record's fields are the stored format: one JSON object with these eight
@@ -67,6 +69,13 @@ class UserData {
     // template of the stage controller's thrower, then SaveBall. A ball not owned changes
     // nothing; nor does one whose template is missing (with an error line naming it).
     void SetBall(const std::string& ballId, const std::string& ballResource);
+    void SetBall(const BallEquipment& ball) { SetBall(ball.nameObject, ball.ball); }
+    // Puts an owned item on the player character (each of its pieces, through the stage
+    // controller's equipment), then SaveEquipped. An item not owned changes nothing.
+    void SetEquip(const CharacterEquipment& item);
+    // At start-up: puts the worn items back on, oldest first, so for each body slot the last
+    // one wins. Ids the catalogue does not hold are logged and skipped, and stay in the list.
+    void LoadEquipped(const ItemMap<CharacterEquipment>& character);
 
     template <class V>
     void fields(V& v) {

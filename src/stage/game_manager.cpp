@@ -13,6 +13,7 @@
 #include "services/ads_manager.h"
 #include "services/vibrate_controller.h"
 #include "services/zorvik.h"
+#include "shop/glimmet_equipment.h"
 #include "stage/rewind_effect.h"
 #include "ui/ui_gameplay.h"
 #include "ui/ui_manager.h"
@@ -24,6 +25,7 @@ void GameManager::readFields(engine::FieldReader& r) {
     r("vibration", vibration);
     r("adsManager", adsManager);
     r("rotatorGlimmet", rotatorGlimmet);
+    r("equipment", equipment);
     r("enviVfxParent", enviVfxParent);
     r("specialFx", specialFx);
     r("rewindFx", rewindFx);

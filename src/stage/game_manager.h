@@ -21,6 +21,7 @@ class NewTrajectory;
 class VibrateController;
 class AdsManager;
 class Rotator;
+class GlimmetEquipment;
 class rewindEffect;
 
 // The controller of stage play: holds the built stage's sections, counts the catches of the
@@ -39,8 +40,9 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> ballStopped;  // run when a thrown ball has come to rest uncaught
     std::vector<engine::Ref<engine::GameObject>> balls;  // readied in this section, oldest first
     engine::Ref<VibrateController> vibration;
-    engine::Ref<AdsManager> adsManager;   // the advert wrapper
-    engine::Ref<Rotator> rotatorGlimmet;  // the turntable under the player character
+    engine::Ref<AdsManager> adsManager;       // the advert wrapper
+    engine::Ref<Rotator> rotatorGlimmet;      // the turntable under the player character
+    engine::Ref<GlimmetEquipment> equipment;  // what the player character wears
     engine::Ref<engine::GameObject> enviVfxParent;
     std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow
     std::vector<engine::Ref<engine::GameObject>> specialFxLoaded;    // instances, made on use

@@ -14,4 +14,10 @@ enum class UISTATE : int {
     PAUSE = 7,
 };
 
+// The shop's tabs.
+enum class SHOP : int {
+    BALL = 0,
+    CHARACTER = 1,
+};
+
 }  // namespace Enums

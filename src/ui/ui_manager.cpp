@@ -96,7 +96,7 @@ AdsManager* ads() {
 
 void UIManager::ShopView() {
     if (engine::Camera* c = cam.get())
-        moveCamera(*c, 3, duration, shopViewPos, shopViewRot, duration);
+        moveCamera(*c, shopViewSize, duration, shopViewPos, shopViewRot, duration);
 }
 
 void UIManager::PlayView() {
@@ -175,6 +175,7 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
         case UISTATE::MAINMENU:
             engine::Time::setTimeScale(1);
             setActive(shopBack, false);
+            if (GameManager* gm = GameManager::Instance()) setActive(gm->environment, true);
             if (isLoadStage) {
                 CheckingLevelMax();
                 if (GameManager* gm = GameManager::Instance())
@@ -226,6 +227,8 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
         case UISTATE::SHOP:
             engine::Time::setTimeScale(1);
             setActive(shopBack, true);
+            // The shop camera looks back at the player across the stage: it goes meanwhile.
+            if (GameManager* gm = GameManager::Instance()) setActive(gm->environment, false);
             setActive(UIGameplay, false);
             setActive(UIShop, true);
             ShopView();

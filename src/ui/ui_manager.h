@@ -127,7 +127,8 @@ class UIManager : public engine::Component {
     void backKey();
 
     int maxLevel = 26;
-    glm::vec3 shopViewPos{0, 2, 8.2f};
+    float shopViewSize = 3.3f;  // the camera's orthographic size in the shop view
+    glm::vec3 shopViewPos{0, 1.0f, 8.2f};
     glm::vec3 shopViewRot{10, 180, 0};
     glm::vec3 PlayViewPos{0};  // taken from the camera at start
     glm::vec3 PlayViewRot{31.817f, 0, 0};

@@ -22,9 +22,16 @@ using engine::GameObject;
 namespace {
 
 // Every template of the characters and the ball; each must be listed here.
-const std::vector<std::string> kCharacters = {"Prefabs/Player/Glimmet", "Prefabs/Player/Balls/Ball",
-                                              "Prefabs/Catcher/Catcher",
-                                              "Prefabs/Obstacles/Obstacle"};
+const std::vector<std::string> kCharacters = {
+    "Prefabs/Player/Glimmet",           "Prefabs/Player/Balls/Ball",
+    "Prefabs/Player/Balls/Baseball",    "Prefabs/Player/Balls/BenchBall",
+    "Prefabs/Player/Balls/Bucket1Ball", "Prefabs/Player/Balls/Bucket2Ball",
+    "Prefabs/Player/Balls/Bucket3Ball", "Prefabs/Player/Balls/Bucket4Ball",
+    "Prefabs/Player/Balls/Bucket5Ball", "Prefabs/Player/Balls/Bucket6Ball",
+    "Prefabs/Player/Balls/CartBall",    "Prefabs/Player/Balls/ChairBall",
+    "Prefabs/Player/Balls/PumpkinBall", "Prefabs/Player/Balls/SnowBall",
+    "Prefabs/Player/Balls/TennisBall",  "Prefabs/Player/Balls/ToolboxBall",
+    "Prefabs/Catcher/Catcher",          "Prefabs/Obstacles/Obstacle"};
 
 // The resource paths of every template in a folder under the resources.
 std::vector<std::string> templatesIn(const std::string& folder) {
@@ -41,7 +48,8 @@ std::vector<std::string> templatesIn(const std::string& folder) {
 // The characters, then every section, world and ground the stages are built from.
 std::vector<std::string> allTemplates() {
     std::vector<std::string> all = kCharacters;
-    for (const char* folder : {"Prefabs/Sections", "Prefabs/Worlds", "Prefabs/Ground"})
+    for (const char* folder :
+         {"Prefabs/Sections", "Prefabs/Worlds", "Prefabs/Ground", "Prefabs/Items"})
         for (const std::string& path : templatesIn(folder)) all.push_back(path);
     return all;
 }

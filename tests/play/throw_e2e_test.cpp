@@ -263,7 +263,7 @@ TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndTheMainMenuComes
     ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::SHOP);
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_EQ(ui->cam.get(), cam);
-    EXPECT_NEAR(cam->orthographicSize, 3.0f, 1e-3f);
+    EXPECT_NEAR(cam->orthographicSize, 3.3f, 1e-3f);
     EXPECT_NEAR(cam->transform().position().z, 8.2f, 1e-3f);
 
     // Drag across the player: the turntable turns.
