@@ -20,6 +20,7 @@
 #include "shop/shop.h"
 #include "stage/game_manager.h"
 #include "ui/currency.h"
+#include "ui/save_notice.h"
 #include "ui/ui_gameplay.h"
 #include "ui/ui_leave_confirm.h"
 #include "ui/ui_loading.h"
@@ -45,8 +46,13 @@ void UIManager::awake() {
 void UIManager::start() {
     if (!cam) cam = engine::Camera::main();
     userData = UserData::Load();
+    userData.onSaveFailed = [this](const std::string&) { ShowSaveNotice(); };
     setCurrentUserData(&userData, this);
     ZORVIK::Log(engine::writeRecord(userData));
+}
+
+void UIManager::ShowSaveNotice() {
+    if (SaveNotice* n = uiSaveNotice.get()) n->Show();
 }
 
 void UIManager::SetGems(int gems) {

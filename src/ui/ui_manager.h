@@ -20,6 +20,7 @@ class UIMainMenu;
 class UIPause;
 class UITutorial;
 class UIWin;
+class SaveNotice;
 namespace engine {
 class Animator;
 class Camera;
@@ -48,7 +49,8 @@ class UIManager : public engine::Component {
     engine::Ref<engine::GameObject> UIShop;
     engine::Ref<engine::GameObject> UICurrency;
     engine::Ref<engine::GameObject> UIPause;
-    engine::Ref<engine::GameObject> shopBack;  // backdrop behind the player in the shop view
+    engine::Ref<engine::GameObject> UISaveNotice;  // over every screen, see ShowSaveNotice
+    engine::Ref<engine::GameObject> shopBack;      // backdrop behind the player in the shop view
     engine::Ref<::UILoading> uiLoading;
     engine::Ref<::UIMainMenu> uiMainMenu;
     engine::Ref<::UIGameplay> uiGameplay;
@@ -59,6 +61,7 @@ class UIManager : public engine::Component {
     engine::Ref<::UITutorial> uiTutorial;
     engine::Ref<::UIWin> uiWin;
     engine::Ref<UILeaveConfirm> uiLeaveConfirm;
+    engine::Ref<SaveNotice> uiSaveNotice;
 
     bool isGame = false;    // the player may aim and throw
     bool isRecord = false;  // a thrown ball's flight is being recorded for a rewind
@@ -110,6 +113,9 @@ class UIManager : public engine::Component {
                       engine::Ref<engine::GameObject> parent);
     // The hand-over to the main menu once the stage is built.
     void LoadingComplete();
+    // A save of userData failed: the notice says so for a while (again as the main menu
+    // comes up, for a save that failed while the loading screen covered it).
+    void ShowSaveNotice();
 
     void readFields(engine::FieldReader& r) override;
 

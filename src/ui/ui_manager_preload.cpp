@@ -16,6 +16,7 @@
 #include "stage/game_manager.h"
 #include "ui/currency.h"
 #include "ui/overlay_parts.h"
+#include "ui/save_notice.h"
 #include "ui/ui_gameplay.h"
 #include "ui/ui_leave_confirm.h"
 #include "ui/ui_loading.h"
@@ -74,6 +75,8 @@ engine::Task UIManager::Preload() {
     co_await engine::nextPhysicsStep();
     addBar(0.2f);
     co_await screen("Pause", takeScreen(UIPause, uiPause));
+    // Last of all, so that it draws over every screen.
+    co_await screen("SaveNotice", takeScreen(UISaveNotice, uiSaveNotice));
     co_await engine::nextPhysicsStep();
 
     if (const auto backdrop =
@@ -109,4 +112,6 @@ void UIManager::LoadingComplete() {
     showGemsOnCounter();
     CURRSTATE = Enums::UISTATE::MAINMENU;
     tempGems = 0;
+    // A save that failed while the loading screen covered everything is told now.
+    if (userData.saveFailed()) ShowSaveNotice();
 }

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "../stage/stage_fixture.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/render/shader.h"
+#include "platform/render/texture.h"
 #include "platform/resources/data_files.h"
+#include "platform/resources/resources.h"
+#include "platform/resources/template.h"
+#include "platform/widgets/sprite.h"
 
 // Inputs that are not what a data file should be are refused with a message saying what they
 // are, without reading without end or building for minutes.
@@ -72,6 +81,63 @@ TEST_F(BoundedStageTest, AStageOfTooManyObjectsIsRefusedBeforeAnythingIsBuilt) {
     writeStage(3, R"({"objs": [)" + objs + R"(], "ds": "1;Prefabs/Prop"})");
     load(3, 2000);
     EXPECT_EQ(gm->environment->childCount(), 5000u);
+}
+
+// Each kind of file read by resource path (templates, animator controllers and clips, sprites,
+// textures, shaders) goes through the same bounded read: a folder, a device or an oversized
+// file under a resource's name gives no resource and an error line naming it and the fault.
+TEST_F(BoundedStageTest, ResourceFilesThatAreNoSmallRegularFileAreRefusedSayingWhy) {
+    using engine::Resources;
+    struct Kind {
+        std::string path, extension;
+        std::function<bool(const std::string&)> loads;
+    };
+    const Kind kinds[] = {
+        {"Prefabs/Bad", ".json",
+         [](auto& p) { return bool(Resources::load<engine::Template>(p)); }},
+        {"Animators/Bad", ".json",
+         [](auto& p) { return bool(Resources::load<engine::AnimatorController>(p)); }},
+        {"Animations/Bad", ".json",
+         [](auto& p) { return bool(Resources::load<engine::AnimationClip>(p)); }},
+        {"Sprites/Bad", ".png", [](auto& p) { return bool(Resources::load<engine::Sprite>(p)); }},
+        {"Textures/Bad", ".png",
+         [](auto& p) { return bool(Resources::load<engine::Texture2D>(p)); }},
+        {"Shaders/Bad", ".glsl", [](auto& p) { return bool(Resources::load<engine::Shader>(p)); }},
+    };
+    struct Fault {
+        std::string name, problem;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Fault faults[] = {
+        {"folder", "is a folder, not a file",
+         [](auto& f) { std::filesystem::create_directories(f); }},
+        {"device", "is not a regular file",
+         [](auto& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"oversized",
+         "is larger than " + std::to_string(engine::MAX_RESOURCE_FILE_BYTES) + " bytes",
+         [](auto& f) {
+             std::ofstream{f};
+             std::filesystem::resize_file(f, engine::MAX_RESOURCE_FILE_BYTES + 1);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(kind.path + " as a " + fault.name);
+            const auto file = dir / "resources" / (kind.path + kind.extension);
+            std::filesystem::remove_all(file);
+            std::filesystem::create_directories(file.parent_path());
+            fault.make(file);
+            Resources::clearCache();
+            errorLines.clear();
+            EXPECT_FALSE(kind.loads(kind.path));
+            const auto said = [&](const std::string& line) {
+                return line.find("resource '" + kind.path + "'") != std::string::npos &&
+                       line.find(fault.problem) != std::string::npos;
+            };
+            EXPECT_TRUE(std::any_of(errorLines.begin(), errorLines.end(), said))
+                << "one error line names the resource and the fault";
+        }
+    }
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::fromFile(const std::string& path) {
     std::unique_ptr<Font> font(new Font());
     std::string error;
-    if (!readFile(path, font->impl_->bytes, error)) return nullptr;
+    // System fonts may be large (whole script families in one file).
+    if (!readFile(path, font->impl_->bytes, error, 64u << 20)) return nullptr;
     const auto* data = reinterpret_cast<const unsigned char*>(font->impl_->bytes.data());
     const int offset = stbtt_GetFontOffsetForIndex(data, 0);
     if (offset < 0 || !stbtt_InitFont(&font->impl_->info, data, offset)) return nullptr;

@@ -38,19 +38,49 @@ const bool kTextLoader = [] {
 
 }  // namespace
 
-bool readFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+bool readFile(const std::filesystem::path& file, std::string& out, std::string& error,
+              std::uintmax_t maxBytes) {
+    // The kind of file is checked before opening it: opening a pipe would wait for a writer.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        error = "cannot open " + file.string() + ": no such file";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        error = file.string() + " is a folder, not a file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = file.string() + " is not a regular file (a device, pipe or socket)";
+        return false;
+    }
+    const std::string tooLarge =
+        file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > maxBytes) {
+        error = tooLarge;
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot open " + file.string();
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // Reads on past the size taken above, so a file that grew since is still caught.
+    std::string text;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, std::size_t(in.gcount()));
+        if (text.size() > maxBytes) {
+            error = tooLarge;
+            return false;
+        }
+    }
     if (in.bad()) {
         error = "cannot read " + file.string();
         return false;
     }
-    out = std::move(ss).str();
+    out = std::move(text);
     return true;
 }
 
@@ -93,8 +123,10 @@ std::filesystem::path Resources::findFile(std::type_index type, std::string_view
     if (it == r.loaders.end() || !isSafePath(path)) return {};
     for (const std::string& ext : it->second.extensions) {
         std::filesystem::path file = r.root / (std::string(path) + ext);
+        // Whatever stands under the name is taken, so that a folder or a device there is
+        // refused by readFile with an error saying so rather than passed over in silence.
         std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) return file;
+        if (std::filesystem::exists(file, ec)) return file;
     }
     return {};
 }

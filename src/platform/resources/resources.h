@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -94,7 +95,13 @@ struct TextAsset {
     std::string text;
 };
 
-// Reads a whole file; false (and an error text) when it cannot be read.
-bool readFile(const std::filesystem::path& file, std::string& out, std::string& error);
+// Files read as resources are small; a larger one is refused unread, so that a wrong path (a
+// device, a huge file) cannot read without end.
+inline constexpr std::uintmax_t MAX_RESOURCE_FILE_BYTES = 16u << 20;
+// Reads a whole regular file of at most maxBytes into out. No such file, a folder, a device,
+// pipe or socket, a larger file, or one that cannot be read gives false and an error text
+// naming the file and the fault; out is then left as it was.
+bool readFile(const std::filesystem::path& file, std::string& out, std::string& error,
+              std::uintmax_t maxBytes = MAX_RESOURCE_FILE_BYTES);
 
 }  // namespace engine
