@@ -6,6 +6,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/gl/builtin_shaders.h"
+#include "platform/render/gl/gl_objects.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/resources/image_data.h"
 
@@ -180,6 +181,13 @@ void GlPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const I
     const float right = min.x + (max.x - min.x) * fill;
     const float u1 = uv.x + (uv.z - uv.x) * fill;
     quad(min, {right, max.y}, {uv.x, uv.y}, {u1, uv.w}, colour);
+}
+
+void GlPainter::drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
+                            glm::vec4 uv) {
+    if (colour.a <= 0) return;
+    use(textureFor(texture), false);
+    quad(min, max, {uv.x, uv.y}, {uv.z, uv.w}, colour);
 }
 
 const GlPainter::Glyph* GlPainter::glyph(uint32_t codepoint, int pixels) {

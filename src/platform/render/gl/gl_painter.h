@@ -25,6 +25,8 @@ class GlPainter : public Painter2D {
 
     void drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const ImageData* image,
                   glm::vec4 uv, float fill) override;
+    void drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
+                     glm::vec4 uv) override;
     void drawText(std::string_view text, glm::vec2 min, glm::vec2 max, float fontSize,
                   glm::vec4 colour, TextAlign align) override;
     float measureText(std::string_view text, float fontSize) override;

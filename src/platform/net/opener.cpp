@@ -1,0 +1,109 @@
+#include "platform/net/opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/net/service_threads.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+std::mutex& programMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& programSlot() {
+    static std::string p = "xdg-open";
+    return p;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// The scheme for a log line: letters up to the first colon, or a note that there is none.
+std::string schemeOf(std::string_view url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 16) return "(no scheme)";
+    std::string s(url.substr(0, colon + 1));
+    for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ':' && c != '+' && c != '.' &&
+            c != '-')
+            c = '?';
+    return s;
+}
+
+}  // namespace
+
+bool Opener::isOpenable(std::string_view url) {
+    size_t rest = 0;
+    if (startsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
+        return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+void Opener::setProgram(std::string program) {
+    std::lock_guard lock(programMutex());
+    programSlot() = std::move(program);
+}
+
+std::string Opener::program() {
+    std::lock_guard lock(programMutex());
+    return programSlot();
+}
+
+bool Opener::open(std::string_view url) {
+    if (!isOpenable(url)) {
+        logWarning("not opening a " + schemeOf(url) + " address: only http and https open");
+        return false;
+    }
+    const std::string prog = program();
+    std::string arg(url);
+    std::vector<char*> argv{const_cast<char*>(prog.c_str()), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = prog.find('/') == std::string::npos
+                       ? posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ)
+                       : posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        logWarning("could not start " + prog + ": " + std::strerror(rc));
+        return false;
+    }
+    // The opener hands the address to the browser and exits; collect it so no zombie stays.
+    // Some openers wait for the browser, so the run's end does not wait for them.
+    ServiceThreads::run([pid](const std::atomic<bool>& stop) {
+        int status = 0;
+        while (!stop) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    return true;
+}
+
+}  // namespace engine
