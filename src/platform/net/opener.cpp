@@ -1,21 +1,12 @@
 #include "platform/net/opener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <thread>
 #include <cctype>
-#include <cstring>
 #include <mutex>
-#include <vector>
 
 #include "platform/core/log.h"
-#include "platform/net/service_threads.h"
-
-extern char** environ;
+#include "platform/net/child_process.h"
 
 namespace engine {
 namespace {
@@ -82,28 +73,7 @@ bool Opener::open(std::string_view url) {
         logWarning("not opening a " + schemeOf(url) + " address: only http and https open");
         return false;
     }
-    const std::string prog = program();
-    std::string arg(url);
-    std::vector<char*> argv{const_cast<char*>(prog.c_str()), arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = prog.find('/') == std::string::npos
-                       ? posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ)
-                       : posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        logWarning("could not start " + prog + ": " + std::strerror(rc));
-        return false;
-    }
-    // The opener hands the address to the browser and exits; collect it so no zombie stays.
-    // Some openers wait for the browser, so the run's end does not wait for them.
-    ServiceThreads::run([pid](const std::atomic<bool>& stop) {
-        int status = 0;
-        while (!stop) {
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid || (done < 0 && errno != EINTR)) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    return true;
+    return startProgram({program(), std::string(url)});
 }
 
 }  // namespace engine
