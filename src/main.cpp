@@ -14,7 +14,12 @@ int main(int argc, char** argv) {
         std::cout << bootUsage();
         return 0;
     }
+    if (options.showReminder > 0) return showReminder(options);
     GameRuntime runtime(options);
-    if (!runtime.boot()) return 1;
+    if (!runtime.boot()) {
+        if (runtime.usageError().empty()) return 1;
+        std::cerr << "glimmet: " << runtime.usageError() << "\n";
+        return 2;
+    }
     return runtime.run();
 }

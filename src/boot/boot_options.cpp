@@ -42,6 +42,10 @@ std::string bootUsage() {
            "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
            "pause\n"
            "  --physics-debug      draw the physics shapes over the picture\n"
+           "  --set C.field=VALUE  set a field of the main scene's component C for this run\n"
+           "                       (repeatable), e.g. --set "
+           "SDKController.crossPromotionServer=URL\n"
+           "  --show-reminder ID   show the scheduled reminder ID on the desktop, then exit\n"
            "  --help               this text\n";
 }
 
@@ -103,6 +107,17 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
                 }
                 out.autoplayPlan.push_back(decision);
                 start = comma + 1;
+            }
+        } else if (arg == "--set") {
+            if (!value(v)) return false;
+            SceneSetting setting;
+            if (!parseSceneSetting(v, setting, error)) return false;
+            out.sceneSettings.push_back(std::move(setting));
+        } else if (arg == "--show-reminder") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.showReminder) || out.showReminder < 1) {
+                error = "--show-reminder needs a reminder number, not '" + std::string(v) + "'";
+                return false;
             }
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/scene_settings.h"
 #include "platform/core/log.h"
 
 // How the program was asked to run (the command line).
@@ -22,6 +23,10 @@ struct BootOptions {
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
     std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
     bool physicsDebug = false;              // draw the physics shapes over the picture
+    std::vector<SceneSetting> sceneSettings;  // --set: main-scene settings for this run
+    // --show-reminder ID: show the scheduled reminder ID as a desktop notification and exit
+    // (what the service manager's timer runs); 0: play.
+    int showReminder = 0;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).
     bool startUp = true;

@@ -1,5 +1,7 @@
 #include "boot/game_runtime.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -14,7 +16,14 @@
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
 #include "platform/physics/physics_world.h"
+#include "platform/net/net_module.h"
+#include "platform/net/video_player.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/analytics_file_sink.h"
 #include "platform/sdk/controller_rumble.h"
+#include "platform/sdk/desktop_notify.h"
+#include "platform/sdk/local_notifications.h"
+#include "platform/sdk/service_files.h"
 #include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
 #include "platform/widgets/event_system.h"
@@ -49,7 +58,46 @@ void installGameModules(engine::Engine& engine, bool headless) {
     });
 }
 
+// The outside services of a run: their files in the data directory, analytics to
+// analytics.jsonl, the video player (libmpv in a window, states only headless), reminders
+// through the user's service manager where one runs. Headless runs show nothing on the
+// desktop (they keep what they would show).
+void installServices(engine::Engine& engine, bool headless, const std::filesystem::path& dataDir) {
+    engine.addModule(std::make_unique<engine::NetModule>());
+    engine::ServiceFiles::setDirectory(dataDir);
+    engine::Analytics::install(
+        std::make_unique<engine::AnalyticsFileSink>(dataDir / "analytics.jsonl"));
+    engine::VideoPlayer::setBackendFactory(
+        headless ? engine::VideoPlayer::BackendFactory{} : engine::makeMpvVideoBackend);
+    engine::setDesktopNotificationsShown(!headless);
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!headless && !ec && engine::userServiceManagerRuns()) {
+        engine::SystemdSchedulerConfig config;
+        config.program = self.string();
+        config.dataDir = std::filesystem::absolute(dataDir, ec).string();
+        engine::LocalNotifications::setScheduler(engine::makeSystemdScheduler(config));
+    } else {
+        engine::LocalNotifications::setScheduler(nullptr);
+    }
+}
+
+void uninstallServices() {
+    engine::Analytics::setSink(nullptr);
+    engine::VideoPlayer::setBackendFactory({});
+    engine::LocalNotifications::setScheduler(nullptr);
+    engine::ServiceFiles::setDirectory({});
+}
+
 }  // namespace
+
+int showReminder(const BootOptions& options) {
+    const auto dir = engine::dataDir(options.dataDir);
+    engine::ServiceFiles::setDirectory(dir);
+    const bool shown = engine::LocalNotifications::showNow(options.showReminder);
+    engine::ServiceFiles::setDirectory({});
+    return shown ? 0 : 1;
+}
 
 GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input)
     : options_(std::move(options)) {
@@ -75,7 +123,11 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     if (autoplayInput) scripted_ = autoplayInput;
     installGameModules(*engine_, headless_);
 
-    const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
+    const auto dataDir = engine::dataDir(options_.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    installServices(*engine_, headless_, dataDir);
+    const auto storeFile = engine::storeFilePath(dataDir);
     auto opened = engine::KeyValueStore::open(storeFile);
     if (opened) {
         store_ = std::move(opened.store);
@@ -90,10 +142,19 @@ GameRuntime::~GameRuntime() {
     engine_.reset();
     engine::setSharedStore(nullptr);
     engine::Vibration::setBackend(nullptr);
+    uninstallServices();
 }
 
 bool GameRuntime::boot() {
-    if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
+    // Reminders that fell due while the game was closed, before the game withdraws the rest.
+    engine::LocalNotifications::showDue();
+    const auto settings = [this](nlohmann::json& scene, std::string& error) {
+        if (applySceneSettings(scene, options_.sceneSettings, error)) return true;
+        usageError_ = error;
+        return false;
+    };
+    if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json", settings))
+        return false;
     engine::Scene& scene = engine_->scene();
     if (options_.physicsDebug)
         scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
