@@ -45,6 +45,7 @@ Harness::Harness(Options options) : options_(options) {
     boot.autoplay = options.autoplay;
     boot.startUp = options.startUp;
     boot.physicsDebug = options.physicsDebug;
+    boot.sceneSettings = options.settings;
     runtime_ = std::make_unique<GameRuntime>(boot);
 }
 
