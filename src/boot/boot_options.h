@@ -21,8 +21,8 @@ struct BootOptions {
     int playStage = -1;      // play this stage as the saved one for this run
     bool autoplay = false;   // the autoplayer plays through the screens
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
-    std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
-    bool physicsDebug = false;              // draw the physics shapes over the picture
+    std::vector<std::string> autoplayPlan;    // with autoplay: the decisions to take, in order
+    bool physicsDebug = false;                // draw the physics shapes over the picture
     std::vector<SceneSetting> sceneSettings;  // --set: main-scene settings for this run
     // --show-reminder ID: show the scheduled reminder ID as a desktop notification and exit
     // (what the service manager's timer runs); 0: play.

@@ -15,9 +15,9 @@
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
-#include "platform/physics/physics_world.h"
 #include "platform/net/net_module.h"
 #include "platform/net/video_player.h"
+#include "platform/physics/physics_world.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/analytics_file_sink.h"
 #include "platform/sdk/controller_rumble.h"
@@ -67,8 +67,8 @@ void installServices(engine::Engine& engine, bool headless, const std::filesyste
     engine::ServiceFiles::setDirectory(dataDir);
     engine::Analytics::install(
         std::make_unique<engine::AnalyticsFileSink>(dataDir / "analytics.jsonl"));
-    engine::VideoPlayer::setBackendFactory(
-        headless ? engine::VideoPlayer::BackendFactory{} : engine::makeMpvVideoBackend);
+    engine::VideoPlayer::setBackendFactory(headless ? engine::VideoPlayer::BackendFactory{}
+                                                    : engine::makeMpvVideoBackend);
     engine::setDesktopNotificationsShown(!headless);
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);

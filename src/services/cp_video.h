@@ -22,8 +22,7 @@ class CPVideo : public engine::Component {
 
     // Shows the title, remembers the store address, starts the video and shows the panel in
     // front of its sibling screen elements.
-    void Play(const std::string& title, const std::string& urlVideo,
-              const std::string& urlClicked);
+    void Play(const std::string& title, const std::string& urlVideo, const std::string& urlClicked);
     // Stops the video and hides the panel.
     void Stop();
     // The panel's button: opens urlClicked when there is one.

@@ -33,7 +33,8 @@ SDKController* SDKController::Instance() {
     if (!instance) {
         engine::Scene& scene = engine::Engine::current().scene();
         instance = scene.findObjectOfType<SDKController>(true);
-        if (!instance) instance = &scene.createObject("SDKController").addComponent<SDKController>();
+        if (!instance)
+            instance = &scene.createObject("SDKController").addComponent<SDKController>();
     }
     return instance.get();
 }

@@ -98,7 +98,8 @@ AdsManager* ads() {
 }
 
 void showCrossPromotion(bool show) {
-    if (SDKController* sdk = SDKController::Instance()) show ? sdk->ShowCPVideo() : sdk->HideCPVideo();
+    if (SDKController* sdk = SDKController::Instance())
+        show ? sdk->ShowCPVideo() : sdk->HideCPVideo();
 }
 
 }  // namespace

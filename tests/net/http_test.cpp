@@ -135,13 +135,13 @@ TEST(HttpFrameTest, AWaitingDownloadNeverHoldsUpAFrame) {
     std::string seen;
     int resumedAt = -1;
     int frame = 0;
-    engine::startTask(host, [](std::string url, std::string& out, int& at,
-                               int& frameNow) -> engine::Task {
-        const engine::HttpOp op = engine::Http::send(req(url));
-        co_await op;
-        out = op.result().body;
-        at = frameNow;
-    }(server.url("/slow"), seen, resumedAt, frame));
+    engine::startTask(
+        host, [](std::string url, std::string& out, int& at, int& frameNow) -> engine::Task {
+            const engine::HttpOp op = engine::Http::send(req(url));
+            co_await op;
+            out = op.result().body;
+            at = frameNow;
+        }(server.url("/slow"), seen, resumedAt, frame));
 
     while (asked == 0) engine.frame(), ++frame;
     for (int i = 0; i < 30; ++i, ++frame) engine.frame();
@@ -170,7 +170,8 @@ TEST(HttpFrameTest, EndingTheRunAbortsDownloadsInFlight) {
     {
         engine::Engine engine;
         engine.addModule(std::make_unique<engine::NetModule>());
-        engine::Http::send(req(server.url("/never")), [&](const engine::HttpResponse&) { called = true; });
+        engine::Http::send(req(server.url("/never")),
+                           [&](const engine::HttpResponse&) { called = true; });
         engine.runFrames(3);
     }  // the NetModule stops the download here; this would hang otherwise
     done = true;

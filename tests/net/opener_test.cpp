@@ -48,15 +48,15 @@ TEST(OpenerTest, RefusedAddressesAreLoggedAndStartNothing) {
 }
 
 TEST(OpenerTest, TheAddressArrivesAsOneUntouchedArgument) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("glimmet-opener-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("glimmet-opener-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto script = dir / "opener";
     const auto record = dir / "args";
     {
         std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << (dir / "args.tmp").string()
-          << "\nmv " << (dir / "args.tmp").string() << " " << record.string() << "\n";
+        s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << (dir / "args.tmp").string() << "\nmv "
+          << (dir / "args.tmp").string() << " " << record.string() << "\n";
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     engine::Opener::setProgram(script.string());

@@ -15,9 +15,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 # clip name, stage, first frame, frames between shots, number of shots
-clips=("stage1 1 60 4 20" "stage2 2 60 4 20" "stage3 3 60 4 20")
-for clip in "${clips[@]}"; do
-    read -r name stage first step count <<<"$clip"
+clips=("stage1 1 90 6 12" "stage2 2 90 6 12" "stage3 3 90 6 12")
+make_clip() {
+    read -r name stage first step count <<<"$1"
     mkdir -p "$work/$name"
     for ((i = 0; i < count; i++)); do
         frames=$((first + i * step))
@@ -30,4 +30,7 @@ for clip in "${clips[@]}"; do
         -vf "scale=240:-2:flags=lanczos,crop=240:135:0:(ih-135)/2" \
         -c:v libvpx-vp9 -b:v 120k -pix_fmt yuv420p -an "$out/$name.webm"
     echo "$out/$name.webm: $(stat -c %s "$out/$name.webm") bytes"
-done
+}
+# The clips are made side by side, each under an X server of its own.
+for clip in "${clips[@]}"; do make_clip "$clip" & done
+wait

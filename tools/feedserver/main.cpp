@@ -90,63 +90,63 @@ int main(int argc, char** argv) {
     std::string lastQuery;
     int boundPort = port;
 
-    server.Get(R"(/((slow|error|truncated|garbage)/)?crosspromotion/serve_ads_video\.php)",
-               [&](const httplib::Request& req, httplib::Response& res) {
-                   const std::string how = req.matches[2].matched ? std::string(req.matches[2]) : mode;
-                   {
-                       std::lock_guard lock(statsMutex);
-                       ++feedRequests;
-                       const size_t q = req.target.find('?');
-                       lastQuery = q == std::string::npos ? "" : req.target.substr(q + 1);
-                   }
-                   std::cout << "GET " << req.target << " (" << how << ")" << std::endl;
-                   if (how == "error") {
-                       res.status = 500;
-                       res.set_content("server error", "text/plain");
-                       return;
-                   }
-                   if (how == "garbage") {
-                       res.set_content("\x01\x02<html>not a feed", "application/json");
-                       return;
-                   }
-                   if (how == "slow")
-                       for (int waited = 0; waited < delayMs && !stopping; waited += 20)
-                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                   std::string feed;
-                   if (!readWhole(dir / "feed.json", feed)) {
-                       res.status = 404;
-                       return;
-                   }
-                   feed = replaceAll(feed, "{BASE}",
-                                     "http://127.0.0.1:" + std::to_string(boundPort));
-                   if (how == "truncated") {
-                       const size_t full = feed.size();
-                       res.set_content_provider(
-                           full, "application/json",
-                           [feed, full](size_t offset, size_t, httplib::DataSink& sink) {
-                               if (offset >= full / 2) return false;  // closes mid-body
-                               sink.write(feed.data(), full / 2);
-                               return true;
-                           });
-                       return;
-                   }
-                   res.set_content(feed, "application/json");
-               });
-    server.Get(R"(/videos/([A-Za-z0-9_.-]+))", [&](const httplib::Request& req,
-                                                  httplib::Response& res) {
-        std::string bytes;
-        const std::string name = req.matches[1];
-        if (name.find("..") != std::string::npos || !readWhole(dir / "videos" / name, bytes)) {
-            res.status = 404;
-            return;
-        }
-        const bool webm = name.size() > 5 && name.substr(name.size() - 5) == ".webm";
-        res.set_content(bytes, webm ? "video/webm" : "video/mp4");
-    });
+    server.Get(
+        R"(/((slow|error|truncated|garbage)/)?crosspromotion/serve_ads_video\.php)",
+        [&](const httplib::Request& req, httplib::Response& res) {
+            const std::string how = req.matches[2].matched ? std::string(req.matches[2]) : mode;
+            {
+                std::lock_guard lock(statsMutex);
+                ++feedRequests;
+                const size_t q = req.target.find('?');
+                lastQuery = q == std::string::npos ? "" : req.target.substr(q + 1);
+            }
+            std::cout << "GET " << req.target << " (" << how << ")" << std::endl;
+            if (how == "error") {
+                res.status = 500;
+                res.set_content("server error", "text/plain");
+                return;
+            }
+            if (how == "garbage") {
+                res.set_content("\x01\x02<html>not a feed", "application/json");
+                return;
+            }
+            if (how == "slow")
+                for (int waited = 0; waited < delayMs && !stopping; waited += 20)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::string feed;
+            if (!readWhole(dir / "feed.json", feed)) {
+                res.status = 404;
+                return;
+            }
+            feed = replaceAll(feed, "{BASE}", "http://127.0.0.1:" + std::to_string(boundPort));
+            if (how == "truncated") {
+                const size_t full = feed.size();
+                res.set_content_provider(
+                    full, "application/json",
+                    [feed, full](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset >= full / 2) return false;  // closes mid-body
+                        sink.write(feed.data(), full / 2);
+                        return true;
+                    });
+                return;
+            }
+            res.set_content(feed, "application/json");
+        });
+    server.Get(
+        R"(/videos/([A-Za-z0-9_.-]+))", [&](const httplib::Request& req, httplib::Response& res) {
+            std::string bytes;
+            const std::string name = req.matches[1];
+            if (name.find("..") != std::string::npos || !readWhole(dir / "videos" / name, bytes)) {
+                res.status = 404;
+                return;
+            }
+            const bool webm = name.size() > 5 && name.substr(name.size() - 5) == ".webm";
+            res.set_content(bytes, webm ? "video/webm" : "video/mp4");
+        });
     server.Get("/stats", [&](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(statsMutex);
-        res.set_content("{\"feedRequests\":" + std::to_string(feedRequests) +
-                            ",\"lastQuery\":\"" + lastQuery + "\"}",
+        res.set_content("{\"feedRequests\":" + std::to_string(feedRequests) + ",\"lastQuery\":\"" +
+                            lastQuery + "\"}",
                         "application/json");
     });
 

@@ -109,12 +109,12 @@ HttpOp Http::send(HttpRequest request, std::function<void(const HttpResponse&)> 
     ServiceThreads::run([state, request = std::move(request),
                          onDone = std::move(onDone)](const std::atomic<bool>& stop) mutable {
         HttpResponse response = perform(request, &stop);
-        MainThreadQueue::post([state, onDone = std::move(onDone),
-                               response = std::move(response)]() mutable {
-            state->response = std::move(response);
-            if (onDone) onDone(state->response);
-            state->done = true;
-        });
+        MainThreadQueue::post(
+            [state, onDone = std::move(onDone), response = std::move(response)]() mutable {
+                state->response = std::move(response);
+                if (onDone) onDone(state->response);
+                state->done = true;
+            });
     });
     return op;
 }

@@ -17,8 +17,8 @@ namespace engine {
 // and host names are always verified.
 struct HttpRequest {
     std::string url;
-    std::string method = "GET";  // "GET" or "POST"
-    std::string body;            // POST only
+    std::string method = "GET";        // "GET" or "POST"
+    std::string body;                  // POST only
     std::vector<std::string> headers;  // "Name: value"
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds totalTimeout{20000};
@@ -75,8 +75,7 @@ class Http {
   public:
     // Starts the exchange; onDone (optional) runs on the main thread with the result, just
     // before the op reads as done.
-    static HttpOp send(HttpRequest request,
-                       std::function<void(const HttpResponse&)> onDone = {});
+    static HttpOp send(HttpRequest request, std::function<void(const HttpResponse&)> onDone = {});
     // The exchange on the calling thread; stop (optional) aborts it when raised.
     static HttpResponse perform(const HttpRequest& request,
                                 const std::atomic<bool>* stop = nullptr);

@@ -155,8 +155,7 @@ class MpvVideoBackend final : public VideoBackend {
             }
         }
         mpv_render_context_set_update_callback(
-            render_, [](void* self) { static_cast<MpvVideoBackend*>(self)->redraw_ = true; },
-            this);
+            render_, [](void* self) { static_cast<MpvVideoBackend*>(self)->redraw_ = true; }, this);
         return true;
     }
 

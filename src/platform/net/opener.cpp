@@ -1,6 +1,5 @@
 #include "platform/net/opener.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <mutex>

@@ -45,8 +45,8 @@ HttpRequest batchRequest(const Analytics::Settings& settings, std::string body) 
 void deliver(const HttpRequest& request, size_t events, const std::atomic<bool>* stop) {
     const HttpResponse response = Http::perform(request, stop);
     if (!response.ok && !toldOffline().exchange(true))
-        logInfo("analytics: " + std::to_string(events) +
-                " events not delivered (" + response.error + "); they stay in the local file");
+        logInfo("analytics: " + std::to_string(events) + " events not delivered (" +
+                response.error + "); they stay in the local file");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ bool sessionBusPresent() {
     if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
 // Caller holds the lock.
@@ -55,7 +56,8 @@ uint32_t showDesktopNotification(const std::string& title, const std::string& bo
         return s.nextKeptId++;
     }
     if (!ready(s)) return 0;
-    NotifyNotification* n = notify_notification_new(title.c_str(), body.c_str(), "dialog-information");
+    NotifyNotification* n =
+        notify_notification_new(title.c_str(), body.c_str(), "dialog-information");
     notify_notification_set_app_name(n, "Glimmet");
     notify_notification_set_urgency(n, urgent ? NOTIFY_URGENCY_CRITICAL : NOTIFY_URGENCY_NORMAL);
     GError* error = nullptr;

@@ -53,7 +53,8 @@ ScheduledNotification fromJson(const nlohmann::json& j) {
     s.channel = j.value("channel", std::string());
     s.notification.title = j.value("title", std::string());
     s.notification.text = j.value("text", std::string());
-    s.notification.fireTime = Clock::time_point(std::chrono::seconds(j.value("fire_time", int64_t(0))));
+    s.notification.fireTime =
+        Clock::time_point(std::chrono::seconds(j.value("fire_time", int64_t(0))));
     s.timerUnit = j.value("timer", std::string());
     return s;
 }
@@ -150,7 +151,8 @@ void LocalNotifications::cancelAllDisplayed() {
 
 std::vector<ScheduledNotification> LocalNotifications::scheduled() {
     std::vector<ScheduledNotification> out;
-    for (const auto& entry : load()["scheduled"])
+    const nlohmann::json doc = load();
+    for (const auto& entry : doc["scheduled"])
         if (entry.is_object()) out.push_back(fromJson(entry));
     return out;
 }
@@ -225,8 +227,8 @@ class SystemdScheduler final : public NotificationScheduler {
     }
 
     std::string schedule(const ScheduledNotification& n) override {
-        const auto delay =
-            std::chrono::duration_cast<std::chrono::seconds>(n.notification.fireTime - Clock::now());
+        const auto delay = std::chrono::duration_cast<std::chrono::seconds>(
+            n.notification.fireTime - Clock::now());
         const std::string unit = prefix_ + std::to_string(n.id);
         std::vector<std::string> argv{config_.systemdRun};
         for (std::string& a : systemdTimerArguments(config_, n, unit, delay))

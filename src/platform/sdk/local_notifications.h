@@ -88,7 +88,6 @@ std::unique_ptr<NotificationScheduler> makeSystemdScheduler(SystemdSchedulerConf
 // systemd-run itself).
 std::vector<std::string> systemdTimerArguments(const SystemdSchedulerConfig& config,
                                                const ScheduledNotification& notification,
-                                               const std::string& unit,
-                                               std::chrono::seconds delay);
+                                               const std::string& unit, std::chrono::seconds delay);
 
 }  // namespace engine

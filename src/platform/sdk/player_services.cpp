@@ -55,7 +55,8 @@ nlohmann::json loadOrMakeProfile() {
     std::lock_guard lock(filesMutex());
     nlohmann::json p = ServiceFiles::read(kProfile);
     if (p.is_object() && p.contains("player_id") && p["player_id"].is_string()) return p;
-    p = {{"player_id", newPlayerId()}, {"display_name", userName()},
+    p = {{"player_id", newPlayerId()},
+         {"display_name", userName()},
          {"created", ServiceFiles::utcNow()}};
     return ServiceFiles::write(kProfile, p) ? p : nlohmann::json(nullptr);
 }
@@ -126,30 +127,30 @@ void PlayerServices::reportProgress(std::string id, double percent,
     const uint64_t run = signIn().run;
     const bool signedIn = isAuthenticated();
     percent = std::clamp(percent, 0.0, 100.0);
-    answerLater([run, signedIn, id, percent,
-                 callback = std::move(callback)]() -> std::function<void()> {
-        bool ok = false, unlocked = false;
-        if (signedIn && !id.empty()) {
-            std::lock_guard lock(filesMutex());
-            nlohmann::json doc = ServiceFiles::read(kAchievements);
-            if (!doc.is_object()) doc = nlohmann::json::object();
-            nlohmann::json& a = doc[id];
-            if (!a.is_object()) a = nlohmann::json::object();
-            const double before = std::clamp(a.value("percent_completed", 0.0), 0.0, 100.0);
-            const double now = std::max(before, percent);
-            a["percent_completed"] = now;
-            a["last_reported"] = ServiceFiles::utcNow();
-            if (now >= 100.0 && !a.contains("unlocked")) {
-                a["unlocked"] = a["last_reported"];
-                unlocked = true;
+    answerLater(
+        [run, signedIn, id, percent, callback = std::move(callback)]() -> std::function<void()> {
+            bool ok = false, unlocked = false;
+            if (signedIn && !id.empty()) {
+                std::lock_guard lock(filesMutex());
+                nlohmann::json doc = ServiceFiles::read(kAchievements);
+                if (!doc.is_object()) doc = nlohmann::json::object();
+                nlohmann::json& a = doc[id];
+                if (!a.is_object()) a = nlohmann::json::object();
+                const double before = std::clamp(a.value("percent_completed", 0.0), 0.0, 100.0);
+                const double now = std::max(before, percent);
+                a["percent_completed"] = now;
+                a["last_reported"] = ServiceFiles::utcNow();
+                if (now >= 100.0 && !a.contains("unlocked")) {
+                    a["unlocked"] = a["last_reported"];
+                    unlocked = true;
+                }
+                ok = ServiceFiles::write(kAchievements, doc);
             }
-            ok = ServiceFiles::write(kAchievements, doc);
-        }
-        if (ok && unlocked) showDesktopNotification("Achievement unlocked", id);
-        return [run, ok, callback] {
-            if (onThisRun(run) && callback) callback(ok);
-        };
-    });
+            if (ok && unlocked) showDesktopNotification("Achievement unlocked", id);
+            return [run, ok, callback] {
+                if (onThisRun(run) && callback) callback(ok);
+            };
+        });
 }
 
 }  // namespace engine
