@@ -2,6 +2,9 @@ include(GoogleTest)
 
 # glimmet_add_test(NAME SOURCES a.cpp ... LIBS module ...): a GoogleTest program registered with CTest.
 # Tests run with the content folder known and SDL's headless drivers (test_environment.cpp).
+# GLIMMET_TEST_PROGRAMS, when set, names the only test programs to build and register (the
+# ThreadSanitizer build runs those that use other threads); the others stay out of the build.
+set(GLIMMET_TEST_PROGRAMS "" CACHE STRING "Build only these test programs (empty: all)")
 function(glimmet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
@@ -10,6 +13,10 @@ function(glimmet_add_test name)
     target_compile_definitions(${name} PRIVATE GLIMMET_TEST_CONTENT_DIR="${GLIMMET_CONTENT_DIR}")
     # Test names are GoogleTest's own (parameterised cases carry their name generator's suffix),
     # never a dump of the parameter's bytes.
+    if(GLIMMET_TEST_PROGRAMS AND NOT name IN_LIST GLIMMET_TEST_PROGRAMS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+        return()
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "GLIMMET_CONTENT_DIR=${GLIMMET_CONTENT_DIR}" TIMEOUT 300)

@@ -14,7 +14,8 @@
 
 // Sprite look-up by name (item and ball icons) and short-lived visual effects spawned at a
 // point. Effect requests are queued and started one per frame, so a burst of requests never
-// builds every effect in the same frame. One instance in the main scene, in Instance.
+// builds every effect in the same frame. One instance in the main scene, in Instance (absent
+// once it is gone).
 //
 // Scene fields: "tp1", "tp2" (arrays of sprite resource paths).
 class ResourcesManager : public engine::Component {

@@ -23,6 +23,14 @@ void SoundManager::MuteSound(bool sound) {
     if (!audioSourceBGM) audioSourceBGM = &gameObject().addComponent<engine::AudioSource>();
     audioSourceSFX->setMute(!sound);
     audioSourceBGM->setMute(!sound);
+    startMusic();
+}
+
+void SoundManager::startMusic() {
+    const engine::AudioSource* channel = audioSourceBGM.get();
+    if (!channel || !BGMClip[size_t(Enums::BGM::BGM)]) return;
+    if (channel->isPlaying() && channel->clip == BGMClip[size_t(Enums::BGM::BGM)]) return;
+    PlayBGM(Enums::BGM::BGM);
 }
 
 void SoundManager::PlayBGM(Enums::BGM bgm) {
@@ -42,6 +50,11 @@ engine::Task SoundManager::Preload() {
                            [&loaded](Clip clip) { loaded = std::move(clip); });
         SFXClip[size_t(slot)] = std::move(loaded);
     }
+    Clip music;
+    co_await LoadAudio(std::string(AUDIO_PATH) + BGM_CLIP,
+                       [&music](Clip clip) { music = std::move(clip); });
+    BGMClip[size_t(Enums::BGM::BGM)] = std::move(music);
+    startMusic();
 }
 
 engine::Task SoundManager::LoadAudio(std::string path, std::function<void(Clip)> act) {

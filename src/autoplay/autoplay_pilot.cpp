@@ -6,6 +6,8 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/render/painter2d.h"
+#include "platform/sdk/ads/ad_painter.h"
+#include "platform/sdk/ads/ads_module.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/rect_transform.h"
@@ -82,6 +84,8 @@ void AutoplayPilot::update() {
     if (rewinding && !wasRewinding_) say("rewind");
     wasRewinding_ = rewinding;
 
+    if (watchAdvert()) return;
+
     switch (step_) {
         case Step::Holding:
             // The finger stays down, moved to the aim, then lifts: a throw.
@@ -107,6 +111,31 @@ void AutoplayPilot::update() {
     decide();
 }
 
+bool AutoplayPilot::watchAdvert() {
+    const engine::ads::AdsModule* module = engine::ads::AdsModule::find();
+    const auto showing = module ? module->network()->fullScreen() : std::nullopt;
+    if (!showing) return false;
+    const bool rewarded = showing->format == engine::ads::AdFormat::Rewarded;
+    if (showing->start != advertStart_) {
+        advertStart_ = showing->start;
+        say(rewarded ? "advert rewarded" : "advert interstitial");
+    }
+    // Watch a rewarded advert to its end; close an interstitial as soon as it lets us.
+    const double now = module->network()->now();
+    if (step_ == Step::Pressing) {
+        // Closed: give the screen time to act on the advert's outcome before deciding again.
+        input->release();
+        step_ = Step::Waiting;
+        waitFor_ = kSettleFrames;
+        return true;
+    }
+    if (!showing->closable(now) || (rewarded && showing->remaining(now) > 0)) return true;
+    const engine::ads::AdRect close = engine::ads::layoutFullScreen(engine::screenSize()).close;
+    input->press((close.min + close.max) * 0.5f);
+    step_ = Step::Pressing;
+    return true;
+}
+
 void AutoplayPilot::watchState() {
     UIManager* ui = UIManager::Instance.get();
     const Enums::UISTATE now = ui->CURRSTATE;
@@ -123,7 +152,7 @@ void AutoplayPilot::watchState() {
     }
     if (now == Enums::UISTATE::WIN || now == Enums::UISTATE::LOSE) onResult(now);
     if (now == Enums::UISTATE::MAINMENU && stagesToFinish > 0 && finished_ >= stagesToFinish)
-        finish(0);
+        finish(kWon);
 }
 
 void AutoplayPilot::onResult(Enums::UISTATE state) {
@@ -137,13 +166,14 @@ void AutoplayPilot::onResult(Enums::UISTATE state) {
         lossesInARow_ = 0;
         gemsBefore_ = ui->userData.gem;
         stageGems_ = ui->tempGems;
-        if (endAtFirstResult && stagesToFinish == 0) finish(0);
+        if (endAtFirstResult && stagesToFinish == 0) finish(kWon);
         return;
     }
     say("stage " + std::to_string(stage) + " lost in section " +
         std::to_string(gm ? gm->currSection + 1 : 0));
-    if (endAtFirstResult && stagesToFinish == 0) return finish(1);
-    if (++lossesInARow_ >= kMaxLossesInARow) finish(1);
+    ++losses_;
+    if (endAtFirstResult && stagesToFinish == 0) return finish(kLost);
+    if (++lossesInARow_ >= kMaxLossesInARow) finish(kLost);
 }
 
 void AutoplayPilot::decide() {
@@ -151,6 +181,23 @@ void AutoplayPilot::decide() {
     using Enums::UISTATE;
     switch (ui->CURRSTATE) {
         case UISTATE::MAINMENU: {
+            const GameManager* gm = GameManager::Instance();
+            if (!gm || gm->loadingStage()) return;
+            if (gm->sections.empty()) {
+                say("stage " + std::to_string(gm->currStage) +
+                    " cannot be played: it builds no section");
+                return finish(kNothingToPlay);
+            }
+            if (skipOnMenu_) {
+                skipOnMenu_ = false;
+                const ::UIGameplay* overlay = ui->uiGameplay.get();
+                if (overlay && shown(overlay->skipLevel)) {
+                    skipping_ = true;
+                    press(overlay->skipLevel);
+                    return;
+                }
+                say("skip not offered: playing on");
+            }
             // A tap on the stage, away from every button, starts play.
             const glm::vec2 size = engine::screenSize();
             for (float y : {0.45f, 0.55f, 0.35f, 0.65f}) {
@@ -222,6 +269,12 @@ void AutoplayPilot::decideLose() {
     if (choice == "skip" && shown(lose->skipLevel)) {
         skipping_ = true;
         press(lose->skipLevel);
+        return;
+    }
+    // The skip is offered on the overlay, over the main menu, once the stage restarts.
+    if (choice == "skip") {
+        skipOnMenu_ = true;
+        press(lose->restart);
         return;
     }
     if (choice != "restart") say(choice + " not offered: restart");

@@ -35,9 +35,18 @@ class AutoplayPilot : public engine::Component {
     bool endAtFirstResult = false;  // stop at the first stage result
     int holdFrames = 3;             // frames a throw is held
 
-    // 0 while playing; 0 when the run ended as asked, 1 after a loss that ended it or after
-    // too many losses in a row.
+    // Exit codes of an autoplayed run.
+    static constexpr int kWon = 0;            // the stages asked for were finished
+    static constexpr int kLost = 1;           // a loss ended it, or too many in a row
+    static constexpr int kNothingToPlay = 3;  // the stage builds no section
+    static constexpr int kNoResult = 4;       // the run stopped before its end
+
     int exitCode() const { return exitCode_; }
+    // The run reached its end (and asked the program to quit).
+    bool finished() const { return done_; }
+    // Stage results so far: won or skipped, and lost.
+    int wins() const { return finished_; }
+    int losses() const { return losses_; }
 
   protected:
     void update() override;
@@ -46,6 +55,9 @@ class AutoplayPilot : public engine::Component {
     enum class Step { Idle, Holding, Pressing, Waiting };
     static constexpr int kMaxLossesInARow = 20;
 
+    // Reports a full-screen advert once and waits it out (closing it when it can be closed);
+    // true while one is on screen.
+    bool watchAdvert();
     void watchState();
     void onResult(Enums::UISTATE state);
     void decide();
@@ -63,10 +75,13 @@ class AutoplayPilot : public engine::Component {
     glm::vec2 pointer_{0};
     int finished_ = 0;
     int lossesInARow_ = 0;
-    bool skipping_ = false;  // the stage is being skipped
-    int gemsBefore_ = 0;     // the balance when the win screen came up
-    int stageGems_ = 0;      // the stage's gems when the win screen came up
+    int losses_ = 0;
+    bool skipping_ = false;    // the stage is being skipped
+    bool skipOnMenu_ = false;  // take the overlay's skip offer on the main menu
+    int gemsBefore_ = 0;       // the balance when the win screen came up
+    int stageGems_ = 0;        // the stage's gems when the win screen came up
     bool wasRewinding_ = false;
+    double advertStart_ = -1;  // clock time of the advert last reported
     int noAimFrames_ = 0;
     int exitCode_ = 0;
     bool done_ = false;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -16,6 +18,50 @@ bool parseNumber(std::string_view text, T& out) {
 }
 
 }  // namespace
+
+bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& error) {
+    struct Key {
+        std::string_view name;
+        std::optional<float> AdsOverride::*field;
+        float max;  // values run from 0 to this
+    };
+    constexpr float kNoLimit = std::numeric_limits<float>::max();
+    const Key keys[] = {{"fill", &AdsOverride::fill, 1.0f},
+                        {"latency", &AdsOverride::latency, kNoLimit},
+                        {"showfail", &AdsOverride::showFail, 1.0f},
+                        {"length", &AdsOverride::length, kNoLimit}};
+    AdsOverride parsed;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view pair = text.substr(start, comma - start);
+        start = comma + 1;
+        const size_t eq = pair.find('=');
+        const std::string_view name = pair.substr(0, eq);
+        const Key* key = nullptr;
+        for (const Key& k : keys)
+            if (k.name == name) key = &k;
+        if (eq == std::string_view::npos || !key) {
+            error =
+                "--ads takes fill=F,latency=S,showfail=F,length=S, not '" + std::string(pair) + "'";
+            return false;
+        }
+        const std::string_view value = pair.substr(eq + 1);
+        float v = 0;
+        if (!parseNumber(value, v) || !std::isfinite(v) || v < 0 || v > key->max) {
+            error = "--ads " + std::string(name) + " needs a number " +
+                    (key->max == 1.0f ? "from 0 to 1" : "of seconds from 0") + ", not '" +
+                    std::string(value) + "'";
+            return false;
+        }
+        if (parsed.*(key->field)) {
+            error = "--ads gives " + std::string(name) + " twice";
+            return false;
+        }
+        parsed.*(key->field) = v;
+    }
+    out = parsed;
+    return true;
+}
 
 std::filesystem::path defaultContentDir() {
     if (const char* env = std::getenv("GLIMMET_CONTENT_DIR"); env && *env) return env;
@@ -42,6 +88,9 @@ std::string bootUsage() {
            "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
            "pause\n"
            "  --physics-debug      draw the physics shapes over the picture\n"
+           "  --ads fill=F,latency=S,showfail=F,length=S\n"
+           "                       the house adverts' fill rate, load latency (s), show-failure\n"
+           "                       rate and length (s) for this run; any key may be left out\n"
            "  --set C.field=VALUE  set a field of the main scene's component C for this run\n"
            "                       (repeatable), e.g. --set "
            "SDKController.crossPromotionServer=URL\n"
@@ -108,6 +157,8 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
                 out.autoplayPlan.push_back(decision);
                 start = comma + 1;
             }
+        } else if (arg == "--ads") {
+            if (!value(v) || !parseAdsOverride(v, out.ads, error)) return false;
         } else if (arg == "--set") {
             if (!value(v)) return false;
             SceneSetting setting;
@@ -121,6 +172,10 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             }
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir needs a folder, not an empty text";
+                return false;
+            }
             out.dataDir = std::filesystem::path(v);
         } else if (arg == "--content-dir") {
             if (!value(v)) return false;
@@ -139,6 +194,10 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             error = "unknown option '" + std::string(arg) + "'";
             return false;
         }
+    }
+    if (out.headless && !out.screenshot.empty()) {
+        error = "--screenshot needs a window: a --headless run draws no picture";
+        return false;
     }
     return true;
 }

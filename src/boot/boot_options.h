@@ -4,10 +4,20 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boot/scene_settings.h"
 #include "platform/core/log.h"
+
+// `--ads fill=F,latency=S,showfail=F,length=S`: the house advert network's settings for this
+// run, in place of the scene's (each key may be left out).
+struct AdsOverride {
+    std::optional<float> fill;      // fill rate, 0..1
+    std::optional<float> latency;   // load latency, seconds
+    std::optional<float> showFail;  // show-failure rate, 0..1
+    std::optional<float> length;    // advert length, seconds
+};
 
 // How the program was asked to run (the command line).
 struct BootOptions {
@@ -21,8 +31,9 @@ struct BootOptions {
     int playStage = -1;      // play this stage as the saved one for this run
     bool autoplay = false;   // the autoplayer plays through the screens
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
-    std::vector<std::string> autoplayPlan;    // with autoplay: the decisions to take, in order
-    bool physicsDebug = false;                // draw the physics shapes over the picture
+    std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
+    bool physicsDebug = false;              // draw the physics shapes over the picture
+    AdsOverride ads;
     std::vector<SceneSetting> sceneSettings;  // --set: main-scene settings for this run
     // --show-reminder ID: show the scheduled reminder ID as a desktop notification and exit
     // (what the service manager's timer runs); 0: play.
@@ -36,5 +47,8 @@ struct BootOptions {
 // Parses the command line. False with an error text for unknown options or bad values.
 bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::string& error);
 std::string bootUsage();
+// Parses the value of --ads; false with an error text for an unknown key, a repeated key or a
+// value out of range.
+bool parseAdsOverride(std::string_view text, AdsOverride& out, std::string& error);
 // The content folder: GLIMMET_CONTENT_DIR if set, else the one this build was made from.
 std::filesystem::path defaultContentDir();

@@ -7,17 +7,19 @@
 
 #include "assets/load_manager.h"
 #include "autoplay/autoplay_pilot.h"
-#include "boot/autoplayer.h"
+#include "autoplay/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
+#include "services/ads_manager.h"
+#include "services/zorvik.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
-#include "platform/net/net_module.h"
 #include "platform/net/video_player.h"
 #include "platform/physics/physics_world.h"
+#include "platform/sdk/ads/ads_module.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/analytics_file_sink.h"
 #include "platform/sdk/controller_rumble.h"
@@ -42,13 +44,16 @@ namespace {
 
 // The systems every run has, whatever its backends. The UI's event system samples the pointer
 // right after the input module, before any component's per-frame hook.
-void installGameModules(engine::Engine& engine, bool headless) {
+void installGameModules(engine::Engine& engine, bool headless, uint64_t seed) {
     // A desktop vibrates a connected game controller; a headless run keeps the requests.
     if (headless)
         engine::Vibration::install(std::make_unique<engine::RecordingVibration>());
     else
         engine::Vibration::install(std::make_unique<engine::ControllerRumble>());
     engine.addModule(std::make_unique<engine::PhysicsWorld>());
+    // Adverts take the input before the UI sees it; headless runs get their events in
+    // lockstep with the frames.
+    engine.addModule(std::make_unique<engine::ads::AdsModule>(seed, headless));
     engine::EventSystem::install(engine);
     engine.addModule(std::make_unique<engine::TweenModule>());
     engine.addModule(std::make_unique<engine::AnimationModule>());
@@ -62,8 +67,7 @@ void installGameModules(engine::Engine& engine, bool headless) {
 // analytics.jsonl, the video player (libmpv in a window, states only headless), reminders
 // through the user's service manager where one runs. Headless runs show nothing on the
 // desktop (they keep what they would show).
-void installServices(engine::Engine& engine, bool headless, const std::filesystem::path& dataDir) {
-    engine.addModule(std::make_unique<engine::NetModule>());
+void installServices(bool headless, const std::filesystem::path& dataDir) {
     engine::ServiceFiles::setDirectory(dataDir);
     engine::Analytics::install(
         std::make_unique<engine::AnalyticsFileSink>(dataDir / "analytics.jsonl"));
@@ -121,12 +125,12 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
     if (autoplayInput) scripted_ = autoplayInput;
-    installGameModules(*engine_, headless_);
+    installGameModules(*engine_, headless_, options_.seed);
 
     const auto dataDir = engine::dataDir(options_.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    installServices(*engine_, headless_, dataDir);
+    installServices(headless_, dataDir);
     const auto storeFile = engine::storeFilePath(dataDir);
     auto opened = engine::KeyValueStore::open(storeFile);
     if (opened) {
@@ -138,14 +142,15 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 }
 
 GameRuntime::~GameRuntime() {
-    // The game's destroy hooks may still save: the engine goes before the store.
+    // The game's destroy hooks may still save: the engine (and with it the run's state) goes
+    // before the store.
     engine_.reset();
-    engine::setSharedStore(nullptr);
-    engine::Vibration::setBackend(nullptr);
     uninstallServices();
 }
 
 bool GameRuntime::boot() {
+    // Before any game component starts, so that a release build logs no information line.
+    ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
     // Reminders that fell due while the game was closed, before the game withdraws the rest.
     engine::LocalNotifications::showDue();
     const auto settings = [this](nlohmann::json& scene, std::string& error) {
@@ -156,6 +161,13 @@ bool GameRuntime::boot() {
     if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json", settings))
         return false;
     engine::Scene& scene = engine_->scene();
+    if (auto* ads = scene.findObjectOfType<AdsManager>(true)) {
+        const AdsOverride& o = options_.ads;
+        ads->fillRate = o.fill.value_or(ads->fillRate);
+        ads->loadLatency = o.latency.value_or(ads->loadLatency);
+        ads->showFailureRate = o.showFail.value_or(ads->showFailureRate);
+        ads->adLength = o.length.value_or(ads->adLength);
+    }
     if (options_.physicsDebug)
         scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
     if (!options_.startUp) {
@@ -202,6 +214,12 @@ int GameRuntime::run() {
     }
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
     if (exitCode_ != 0) return exitCode_;
-    if (const AutoplayPilot* p = pilot_.get()) return p->exitCode();
+    if (const AutoplayPilot* p = pilot_.get()) {
+        if (!p->finished() && p->endAtFirstResult) {
+            std::cout << "the run stopped before the stage was won or lost" << std::endl;
+            return AutoplayPilot::kNoResult;
+        }
+        return p->exitCode();
+    }
     return 0;
 }

@@ -59,8 +59,7 @@ engine::Task pushAfterStep(engine::Ref<GameManager> gm) {
     GameManager* manager = gm.get();
     NewTrajectory* thrower = manager ? manager->trajectoryPlayer.get() : nullptr;
     if (!thrower) co_return;
-    if (engine::RigidBody* body = thrower->rbBullet.get())
-        body->addForceAsAcceleration(body->gameObject().transform().forward() * 500.0f);
+    if (engine::RigidBody* body = thrower->rbBullet.get()) NewTrajectory::Push(*body);
 }
 
 }  // namespace
@@ -69,14 +68,14 @@ void Ball::UseGravity() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     NewTrajectory* thrower = gm->trajectoryPlayer.get();
-    if (thrower) {
-        thrower->shoot = false;
-        thrower->alreadyShoot = false;
+    if (thrower)
+        thrower->EndFlight();
+    else
+        gm->IsBallFlying = false;
+    if (engine::RigidBody* body = thrower ? thrower->rbBullet.get() : nullptr) {
+        body->setVelocity(glm::vec3(0));
+        body->setUseGravity(true);
     }
-    engine::RigidBody* body = thrower ? thrower->rbBullet.get() : nullptr;
-    if (body) body->setVelocity(glm::vec3(0));
-    gm->IsBallFlying = false;
-    if (body) body->setUseGravity(true);
     // Runs on the stage controller, so it outlives this ball.
     engine::startTask(*gm, pushAfterStep(gm));
 }

@@ -1,7 +1,6 @@
 #include "play/catcher.h"
 
 #include "platform/anim/animator.h"
-#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/resources/field_reader.h"
@@ -27,7 +26,7 @@ void Catcher::awake() {
     ZORVIK::Log("setup CC");
     for (engine::Collider* c : gameObject().getComponentsInChildren<engine::Collider>()) {
         engine::GameObject& part = c->gameObject();
-        engine::logInfo(part.name());
+        ZORVIK::Log(part.name());
         part.addComponent<ColliderCallback>();
         colliders.emplace_back(part.getComponent<ColliderCallback>());
     }
@@ -68,6 +67,10 @@ void Catcher::_ContactEnter(const engine::Collision& contact) {
 }
 
 void Catcher::letGo(engine::GameObject& touching) {
+    // A ball is let go once: afterwards it falls with its own body again, and its contacts
+    // with this catcher on the way down (or a third ball's) have nothing left to let go.
+    if (released_) return;
+    released_ = true;
     engine::GameObject& held = *holdBall;
     engine::RigidBody& body = held.addComponent<engine::RigidBody>();
     if (engine::Collider* c = held.getComponent<engine::Collider>()) c->setEnabled(true);
@@ -92,6 +95,7 @@ void Catcher::catchBall(engine::GameObject& ball) {
         if (UIGameplay* g = ui->uiGameplay.get()) g->SetCurrentBall();
 
     holdBall = &ball;
+    released_ = false;
     // Keeps the ball's world rotation; its place is the hand itself.
     ball.setParent(handle.get(), true);
     if (Ball* b = ball.getComponent<Ball>()) b->isRecording = false;
@@ -106,12 +110,10 @@ void Catcher::catchBall(engine::GameObject& ball) {
     }
 
     if (gm) {
-        if (NewTrajectory* t = gm->trajectoryPlayer.get()) {
-            t->alreadyShoot = false;
-            t->shoot = false;
-            t->targetPoint = 0;
-        }
-        gm->IsBallFlying = false;
+        if (NewTrajectory* t = gm->trajectoryPlayer.get())
+            t->EndFlight();
+        else
+            gm->IsBallFlying = false;
         gm->NextSection();
         if (NewTrajectory* t = gm->trajectoryPlayer.get()) t->bullet = nullptr;
     }

@@ -37,4 +37,5 @@ class Catcher : public engine::Component {
     void catchBall(engine::GameObject& ball);
 
     engine::Ref<engine::Animator> animator_;
+    bool released_ = false;  // holdBall has been let go
 };

@@ -11,7 +11,8 @@ void vibrate(int milliseconds) {
 }
 
 void spawnEffect(const std::string& id, glm::vec3 position, float lifeTime) {
-    if (ResourcesManager* r = ResourcesManager::Instance.get()) r->InstantiateVfx(id, position, lifeTime);
+    if (ResourcesManager* r = ResourcesManager::Instance.get())
+        r->InstantiateVfx(id, position, lifeTime);
 }
 
 void playSound(Enums::SFX sfx) {

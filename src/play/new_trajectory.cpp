@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
 #include "platform/resources/field_reader.h"
+#include "platform/resources/template.h"
 #include "play/ball.h"
 #include "play/game_services.h"
 #include "services/zorvik.h"
@@ -51,6 +52,40 @@ float NewTrajectory::AimX(glm::vec2 pointer) {
     return std::clamp(5.0f * w.x, -20.0f, 20.0f);
 }
 
+glm::vec3 NewTrajectory::PathDot(glm::vec3 start, glm::vec3 aim, int i) {
+    const PathParameters path = PathFor(aim - start);
+    return CalculatePosition(start, path.curve, path.gravity, path.velocity,
+                             kDotSpacing * float(i));
+}
+
+glm::vec3 NewTrajectory::DotPosition(glm::vec2 pointer, int i, DotHeight height) const {
+    const engine::GameObject* start = newHandle.get();
+    const engine::GameObject* aimed = target.get();
+    if (!start || !aimed) return glm::vec3(0);
+    const glm::vec3 t = aimed->transform().position();
+    glm::vec3 p = PathDot(start->transform().position(), {AimX(pointer), t.y, t.z}, i);
+    if (height == DotHeight::Release) p.y = transform().position().y + kReleaseHeight;
+    return p;
+}
+
+bool NewTrajectory::ReadyToThrow() const {
+    const GameManager* gm = GameManager::existingInstance();
+    const engine::GameObject* b = bullet.get();
+    return gm && !gm->IsBallFlying && !gm->isRewind && b && b->parent() == handle.get() &&
+           canShoot && !throwAnimation;
+}
+
+void NewTrajectory::EndFlight() {
+    shoot = false;
+    alreadyShoot = false;
+    targetPoint = 0;
+    if (GameManager* gm = GameManager::Instance()) gm->IsBallFlying = false;
+}
+
+void NewTrajectory::Push(engine::RigidBody& body) {
+    body.addForceAsAcceleration(body.gameObject().transform().forward() * kPushAcceleration);
+}
+
 bool NewTrajectory::isOnTopArea(glm::vec2 pos) const {
     return float(engine::screenSize().y) - pos.y < kTopStrip;
 }
@@ -68,11 +103,9 @@ void NewTrajectory::CalculateTrajectories() {
     const engine::GameObject* start = newHandle.get();
     const engine::GameObject* aimed = target.get();
     if (!start || !aimed) return;
-    const glm::vec3 h = start->transform().position();
+    const glm::vec2 pointer = engine::Input::pointerPosition();
     const glm::vec3 t = aimed->transform().position();
-    const glm::vec3 d = glm::vec3(AimX(engine::Input::pointerPosition()), t.y, t.z) - h;
-    const PathParameters path = PathFor(d);
-    ZORVIK::Log(path.curve);
+    ZORVIK::Log(PathFor(glm::vec3(AimX(pointer), t.y, t.z) - start->transform().position()).curve);
 
     float previous = -1.0f;
     bool cut = false;
@@ -80,8 +113,7 @@ void NewTrajectory::CalculateTrajectories() {
         engine::GameObject* dot = trajectories[size_t(i)].get();
         if (!dot) continue;
         if (cut) setDot(trajectories, i, false);
-        dot->transform().setPosition(
-            CalculatePosition(h, path.curve, path.gravity, path.velocity, 0.02f * float(i)));
+        dot->transform().setPosition(DotPosition(pointer, i));
         dot->setActive(true);
         const float distance = glm::distance(dot->transform().position(), t);
         if (cut || (previous >= 0.0f && previous <= distance)) {
@@ -172,12 +204,10 @@ void NewTrajectory::leaveDots() {
     engine::GameObject* b = bullet.get();
     if (!alreadyShoot || !b || shoot) return;
     if (engine::RigidBody* body = rbBullet.get()) {
-        body->addForceAsAcceleration(b->transform().forward() * 500.0f);
+        Push(*body);
         body->setUseGravity(true);
     }
-    if (GameManager* gm = GameManager::Instance()) gm->IsBallFlying = false;
-    alreadyShoot = false;
-    targetPoint = 0;
+    EndFlight();
 }
 
 void NewTrajectory::Throw() {

@@ -7,12 +7,12 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/resources/template.h"
 #include "platform/task/task.h"
 
 namespace engine {
 class Animator;
 class RigidBody;
+struct Template;
 }  // namespace engine
 class Ball;
 
@@ -24,6 +24,14 @@ class NewTrajectory : public engine::Component {
     static constexpr int kDots = 21;
     // Within this many pixels of the top edge a press neither aims nor throws.
     static constexpr float kTopStrip = 220.0f;
+    // Seconds of the path from one dot to the next.
+    static constexpr float kDotSpacing = 0.02f;
+    // Height of the hand above the thrower at the moment the throw animation lets the ball
+    // go. The dots are lifted to the hand then, so the ball follows them at this height.
+    static constexpr float kReleaseHeight = 1.21f;
+    // The push that hands the ball over to the physics engine: an acceleration along the
+    // ball's own forward axis for one physics step.
+    static constexpr float kPushAcceleration = 500.0f;
 
     engine::Ref<engine::GameObject> handle;     // the hand point; a ball in hand sits here
     engine::Ref<engine::GameObject> newHandle;  // start of the previewed path
@@ -54,6 +62,21 @@ class NewTrajectory : public engine::Component {
     static PathParameters PathFor(glm::vec3 d);
     // The world x aimed at for a pointer position (the camera's conversion times 5, clamped).
     static float AimX(glm::vec2 pointer);
+    // Dot i of the path from `start` towards the aim point.
+    static glm::vec3 PathDot(glm::vec3 start, glm::vec3 aim, int i);
+
+    // Where the dots of a throw lie: at the path start's height as the preview shows them, or
+    // at the hand's height at release, where the thrown ball follows them.
+    enum class DotHeight { Preview, Release };
+    // Dot i of the path that a finger at `pointer` aims: from newHandle towards the target's
+    // row at AimX(pointer). The origin when newHandle or target is missing.
+    glm::vec3 DotPosition(glm::vec2 pointer, int i, DotHeight height = DotHeight::Preview) const;
+    // A ball sits in the hand and nothing holds the throw back: a release now would throw it.
+    bool ReadyToThrow() const;
+    // Ends the ball's scripted flight along the dots (at its end, at a hit, at a catch).
+    void EndFlight();
+    // The push at the end of the path, given to `body`.
+    static void Push(engine::RigidBody& body);
 
     void CalculateTrajectories();
     void AdjustTrajectories();

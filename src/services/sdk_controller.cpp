@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/net/http_client.h"
 #include "platform/resources/component_registry.h"
@@ -20,23 +21,22 @@ GLIMMET_REGISTER_COMPONENT(SDKController, "SDKController");
 
 namespace {
 
-engine::Ref<SDKController> instance;
-uint64_t instanceRun = 0;
+// The run's shared instance.
+engine::Ref<SDKController>& instance() {
+    static engine::PerRun<engine::Ref<SDKController>> shared;
+    return shared.get();
+}
 
 }  // namespace
 
 SDKController* SDKController::Instance() {
-    if (instanceRun != engine::Engine::runId()) {
-        instance = nullptr;
-        instanceRun = engine::Engine::runId();
-    }
-    if (!instance) {
+    engine::Ref<SDKController>& held = instance();
+    if (!held) {
         engine::Scene& scene = engine::Engine::current().scene();
-        instance = scene.findObjectOfType<SDKController>(true);
-        if (!instance)
-            instance = &scene.createObject("SDKController").addComponent<SDKController>();
+        held = scene.findObjectOfType<SDKController>(true);
+        if (!held) held = &scene.createObject("SDKController").addComponent<SDKController>();
     }
-    return instance.get();
+    return held.get();
 }
 
 void SDKController::readFields(engine::FieldReader& r) {
@@ -84,7 +84,7 @@ void SDKController::start() {
 }
 
 void SDKController::onDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance().get() == this) instance() = nullptr;
 }
 
 void SDKController::Init() {

@@ -5,14 +5,16 @@
 #include <string_view>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 
 // The game's log wrapper: every log line of the game goes through it. Informational and
 // warning lines are written only while isDebugBuild is set, so a release build stays quiet
 // but for errors.
 class ZORVIK {
   public:
-    // True until start-up sets it to whether this is a debug build.
-    static inline bool isDebugBuild = true;
+    // True at the start of every run until start-up sets it to whether this is a debug build
+    // (the runtime does so before the main scene loads).
+    static inline engine::PerRun<bool> isDebugBuild{true};
 
     template <class T>
     static void Log(const T& value) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/run_context.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
 #include "platform/storage/record_json.h"
@@ -12,24 +15,42 @@
 
 namespace {
 
-constexpr const char* kUnreadableKey = "data.unreadable";
 constexpr const char* kBallPath = "Prefabs/Player/Balls/";
 
-UserData* gCurrent = nullptr;
+// The run's current record and the component that holds it.
+struct CurrentRecord {
+    UserData* record = nullptr;
+    bool owned = false;
+    engine::Ref<engine::Component> owner;
+};
 
-// Keeps a copy of stored text that could not be read, under "data.unreadable" (or
-// "data.unreadable.2", ... when an older, different copy is there already), so the player's
-// progress outlives the first save of the new record. Returns the key used.
-std::string keepUnreadable(engine::KeyValueStore& store, const std::string& text) {
-    for (int n = 1;; ++n) {
-        const std::string key =
-            n == 1 ? std::string(kUnreadableKey) : kUnreadableKey + ("." + std::to_string(n));
-        if (!store.hasKey(key)) {
-            store.setString(key, text);
-            store.commit();
-            return key;
-        }
-        if (store.getString(key) == text) return key;
+// Keeps the stored text that could not be read whole under "data.unreadable", replacing an
+// older copy, so the player's progress outlives the first save of the new record.
+void keepUnreadable(engine::KeyValueStore& store, const std::string& text) {
+    if (store.getString(UserData::UNREADABLE_KEY) == text) return;
+    store.setString(UserData::UNREADABLE_KEY, text);
+    if (!store.commit())
+        ZORVIK::LogError("Could not keep the unreadable player record aside: " + store.lastError());
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+// Brings values that no game could have saved back into range, so that later arithmetic on
+// them cannot overflow.
+void bringIntoRange(UserData& record) {
+    if (record.level < 1 || record.level > UserData::LEVEL_COUNT) {
+        ZORVIK::LogWarning("The saved level " + std::to_string(record.level) +
+                           " is not a stage of this game; playing from stage 1.");
+        record.level = 1;
+    }
+    if (record.gem < 0) {
+        ZORVIK::LogWarning("The saved gem balance " + std::to_string(record.gem) +
+                           " is negative; it reads as 0.");
+        record.gem = 0;
     }
 }
 
@@ -45,20 +66,35 @@ UserData UserData::Load() {
     const std::string text = store->getString(STORE_KEY);
     if (text.empty()) return {};
     UserData record;
-    const engine::RecordResult read = engine::readRecord(text, record);
-    if (read) return record;
-    const std::string kept = keepUnreadable(*store, text);
-    ZORVIK::LogError("The saved player record under \"" + std::string(STORE_KEY) +
-                     "\" is unreadable (" + read.error + "); playing with a new record. The " +
-                     "stored text is kept under \"" + kept + "\".");
-    return {};
+    const engine::SalvageResult read = engine::salvageRecord(text, record);
+    if (!read.complete()) {
+        keepUnreadable(*store, text);
+        const std::string where =
+            "The saved player record under \"" + std::string(STORE_KEY) + "\"";
+        const std::string kept =
+            " The stored text is kept under \"" + std::string(UNREADABLE_KEY) + "\".";
+        if (!read.error.empty()) {
+            ZORVIK::LogError(where + " is unreadable (" + read.error +
+                             "); playing with a new record." + kept);
+            return {};
+        }
+        ZORVIK::LogError(where + " is partly unreadable (" + joined(read.fieldErrors) +
+                         "); those fields take a new record's values." + kept);
+    }
+    bringIntoRange(record);
+    return record;
 }
 
 void UserData::Save() {
     engine::KeyValueStore* store = engine::sharedStore();
     if (!store) return;
     store->setString(STORE_KEY, engine::writeRecord(*this));
-    store->commit();
+    saveFailed_ = !store->commit();
+    if (!saveFailed_) return;
+    const std::string reason = store->lastError();
+    ZORVIK::LogError("Progress could not be saved (" + reason +
+                     "); it is saved again with the next change.");
+    if (onSaveFailed) onSaveFailed(reason);
 }
 
 void UserData::AddEquip(const std::string& itemId) {
@@ -110,9 +146,15 @@ void UserData::SetBall(const std::string& ballId, const std::string& ballResourc
 }
 
 UserData* currentUserData() {
-    return gCurrent;
+    const engine::RunContext* run = engine::RunContext::active();
+    const CurrentRecord* c = run ? run->find<CurrentRecord>() : nullptr;
+    if (!c || (c->owned && !c->owner)) return nullptr;
+    return c->record;
 }
 
-void setCurrentUserData(UserData* record) {
-    gCurrent = record;
+void setCurrentUserData(UserData* record, engine::Component* owner) {
+    CurrentRecord& c = engine::RunContext::current().get<CurrentRecord>();
+    c.record = record;
+    c.owned = owner != nullptr;
+    c.owner = owner;
 }

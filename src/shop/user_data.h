@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,15 @@
 // keys in this order, empty lists as []. A list that a new record lacks (equips, equipped) is
 // held as an empty one.
 //
-// Main thread only. Failures are never raised: with no store the game plays without saving.
+// Main thread only. Failures are never raised: with no store the game plays without saving,
+// and a save the store could not commit is logged and goes again with the next save.
 class UserData {
   public:
     static constexpr const char* STORE_KEY = "data";
+    // Where the stored text is kept aside when it cannot be read whole (the latest only).
+    static constexpr const char* UNREADABLE_KEY = "data.unreadable";
+    // Stages the game has; a stored level outside 1 ... LEVEL_COUNT reads as 1.
+    static constexpr int32_t LEVEL_COUNT = 25;
 
     int32_t level = 1;                        // stage to play next, from 1
     int32_t gem = 20;                         // gems owned
@@ -25,12 +31,22 @@ class UserData {
     std::string ball = "Ball";                // resource name of the ball in use
 
     // The stored record. Nothing stored: a new record, not saved. Keys the stored text lacks
-    // keep a new record's values. Text that is not a readable record: an error line naming
-    // the key and the fault, and a new record; the unreadable text stays under "data" (and a
-    // copy is kept under "data.unreadable") so that no progress is ever destroyed by reading.
+    // keep a new record's values; a level outside 1 ... LEVEL_COUNT reads as 1 and a negative
+    // gem balance as 0. A JSON object some of whose fields do not read keeps the fields that
+    // do, and the others take a new record's values; text that is not a JSON object gives a
+    // new record. Either way an error line names the key and the faults, and the text is kept
+    // under "data.unreadable" (replacing an older copy) so that reading never destroys
+    // progress: "data" itself changes only at the next save.
     static UserData Load();
-    // Writes the whole record under "data" and has the store commit it at once.
+    // Writes the whole record under "data" and has the store commit it at once. When the
+    // commit fails (a read-only file, a full disk) an error line gives the store's reason,
+    // saveFailed() holds and onSaveFailed is called; the change stays buffered in the store
+    // and is written by the next Save that succeeds.
     void Save();
+    // Whether the last Save could not be committed: a screen shows a short notice.
+    bool saveFailed() const { return saveFailed_; }
+    // Called with the store's reason each time a Save could not be committed.
+    std::function<void(const std::string& reason)> onSaveFailed;
 
     // Appends the item id to equips (repeats and empty ids included), then saves.
     void AddEquip(const std::string& itemId);
@@ -63,10 +79,18 @@ class UserData {
         v("balls", balls);
         v("ball", ball);
     }
+
+  private:
+    bool saveFailed_ = false;
 };
 
-// The record the running game plays with, or null before there is one. The screen controller
-// (UIManager) holds the one record of the run in its userData and points this at it when it
-// starts, and back at null when it goes.
+namespace engine {
+class Component;
+}
+
+// The record the running game plays with, or null before there is one (in every new run) and
+// once its owner is gone. The screen controller (UIManager) holds the one record of the run
+// in its userData and points this at it when it starts, as its owner.
 UserData* currentUserData();
-void setCurrentUserData(UserData* record);
+// Without an owner the record stays current until another is set or the run ends.
+void setCurrentUserData(UserData* record, engine::Component* owner = nullptr);

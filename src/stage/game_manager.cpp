@@ -6,9 +6,11 @@
 #include "platform/input/input.h"
 #include "platform/render/particle_system.h"
 #include "platform/resources/field_reader.h"
+#include "platform/resources/template.h"
 #include "play/animation_object_manager.h"
 #include "play/new_trajectory.h"
 #include "play/rotator.h"
+#include "services/ads_manager.h"
 #include "services/vibrate_controller.h"
 #include "services/zorvik.h"
 #include "stage/rewind_effect.h"
@@ -20,6 +22,7 @@ GLIMMET_REGISTER_COMPONENT(GameManager, "GameManager");
 void GameManager::readFields(engine::FieldReader& r) {
     r("trajectoryPlayer", trajectoryPlayer);
     r("vibration", vibration);
+    r("adsManager", adsManager);
     r("rotatorGlimmet", rotatorGlimmet);
     r("enviVfxParent", enviVfxParent);
     r("specialFx", specialFx);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/resources/template.h"
 #include "platform/task/task.h"
 #include "stage/scene_singleton.h"
 #include "stage/section.h"
@@ -13,12 +14,13 @@
 
 namespace engine {
 class RigidBody;
-}
+struct Template;
+}  // namespace engine
 class Ball;
 class NewTrajectory;
 class VibrateController;
-class Rotator;
 class AdsManager;
+class Rotator;
 class rewindEffect;
 
 // The controller of stage play: holds the built stage's sections, counts the catches of the
@@ -37,13 +39,13 @@ class GameManager : public SceneSingleton<GameManager> {
     std::function<void()> ballStopped;  // run when a thrown ball has come to rest uncaught
     std::vector<engine::Ref<engine::GameObject>> balls;  // readied in this section, oldest first
     engine::Ref<VibrateController> vibration;
+    engine::Ref<AdsManager> adsManager;   // the advert wrapper
     engine::Ref<Rotator> rotatorGlimmet;  // the turntable under the player character
     engine::Ref<engine::GameObject> enviVfxParent;
     std::vector<std::shared_ptr<const engine::Template>> specialFx;  // slot 0: snow
     std::vector<engine::Ref<engine::GameObject>> specialFxLoaded;    // instances, made on use
     bool isRewind = false;                                           // a rewind is running
     engine::TaskHandle rewindTask;
-    engine::Ref<AdsManager> adsManager;
 
     // After every catch and once a stage is ready.
     void NextSection();
@@ -59,6 +61,8 @@ class GameManager : public SceneSingleton<GameManager> {
 
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
+    // A LoadStage is on its way (the sections are not all there yet).
+    bool loadingStage() const { return loadedRun_ != loadRun_; }
 
     // Plays the lost ball (the last of `balls`) back along its recorded flight under the
     // screen effect, the throw reversed into the hand; then play goes on with that ball.
@@ -75,9 +79,18 @@ class GameManager : public SceneSingleton<GameManager> {
 
   private:
     engine::Task sectionChange();
-    engine::Task rebuild(int level);
-    engine::Task restore();
-    engine::Task finish(int level);
+    // `run` numbers the load; a later LoadStage supersedes it.
+    engine::Task rebuild(int level, uint64_t run);
+    engine::Task restore(uint64_t run);
+    engine::Task finish(int level, uint64_t run);
+    bool superseded(uint64_t run) const { return run != loadRun_; }
+    // Builds objs[i] of the record under the stage root: a prop, a section (left hidden), a
+    // template that does not load (skipped), or a key the key map lacks (the build stops).
+    enum class Built { Prop, Section, Skipped, Stop };
+    Built buildObject(E_Environment& record, size_t i, const std::string& file);
+
+    uint64_t loadRun_ = 0;
+    uint64_t loadedRun_ = 0;  // the last load that got to its end
     engine::Task rewindBall(engine::Ref<Ball> ball);
 
     engine::Ref<rewindEffect> rewindFx;  // the rewind's screen effect, set in the scene

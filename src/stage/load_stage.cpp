@@ -1,16 +1,21 @@
 // Building a stage from its file, and putting a built stage back to its start.
-#include <nlohmann/json.hpp>
-
+//
+// Loads may overlap (the screens start one on every return to the main menu without waiting
+// for it): the load started last owns the stage, and an older one ends at its next resume
+// point without touching anything again. A rebuild keeps the record it builds in its own
+// frame and hands it to the controller only once every object is placed, so a restore never
+// starts from a stage half built.
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
-#include "platform/storage/record_json.h"
+#include "platform/resources/template.h"
 #include "play/glimmet_obstacle.h"
 #include "services/zorvik.h"
 #include "stage/game_manager.h"
 #include "stage/key_map.h"
+#include "stage/stage_file.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -28,105 +33,107 @@ void snapshotHierarchy(E_Environment& env, engine::GameObject& root) {
         if (child->activeSelf()) snapshotHierarchy(env, *child);
 }
 
-bool hasObjectList(const std::string& text) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    return doc.is_object() && doc.contains("objs");
-}
+// Far more objects than any stage places; a file with more is refused rather than built for
+// minutes.
+constexpr size_t kMaxStageObjects = 5000;
 
 }  // namespace
 
 engine::Task GameManager::LoadStage(int level) {
+    const uint64_t run = ++loadRun_;
     ZORVIK::Log("LoadStage:  " + std::to_string(level));
     if (level == currStage && e_environment)
-        co_await restore();
+        co_await restore(run);
     else
-        co_await rebuild(level);
+        co_await rebuild(level, run);
+    if (!superseded(run)) loadedRun_ = run;
 }
 
-engine::Task GameManager::rebuild(int level) {
+engine::Task GameManager::rebuild(int level, uint64_t run) {
     engine::Scene& scene = gameObject().scene();
     sections.clear();
     bodyStarts_.clear();
     currStage = level;
+    // Without a record the same stage number is read again next time instead of being
+    // restored from an empty snapshot (which would show an empty stage for good).
+    e_environment.reset();
     if (engine::GameObject* root = environment.get()) {
-        if (e_environment) e_environment->clearSnapshot();
         scene.destroy(*root);
         engine::Tweens::killAll();
         co_await engine::nextPhysicsStep();
         co_await engine::nextPhysicsStep();
+        if (superseded(run)) co_return;
     }
     environment = &scene.createObject("Environment");
 
     const std::string file = "/Map/default/" + std::to_string(level) + ".txt";
     const engine::DataText read = co_await engine::DataFiles::readTextAsync(file);
+    if (superseded(run)) co_return;
     if (!read.ok()) {
         ZORVIK::LogError("Error while retrieving stage data");
         ZORVIK::LogError("stage file " + file + ": " + read.error);
-        // Without a record the same stage number is read again next time instead of being
-        // restored from an empty snapshot (which would show an empty stage for good).
-        e_environment.reset();
         co_return;
     }
-
-    // A stage that cannot be built keeps no record, so asking for it again reads it again.
-    auto record = std::make_unique<E_Environment>();
-    if (const engine::RecordResult parsed = engine::readRecord(read.text, *record); !parsed) {
-        ZORVIK::LogError("stage file " + file + ": " + parsed.error);
-        e_environment.reset();
+    StageFileRead parsed = readStageFile(read.text, file);
+    if (!parsed.ok()) {
+        ZORVIK::LogError(parsed.error);
         co_return;
     }
-    if (!hasObjectList(read.text)) {
-        ZORVIK::LogError("stage file " + file + ": no \"objs\" list");
-        e_environment.reset();
+    std::unique_ptr<E_Environment> record = std::move(parsed.environment);
+    if (record->objs.size() > kMaxStageObjects) {
+        ZORVIK::LogError("stage file " + file + ": " + std::to_string(record->objs.size()) +
+                         " objects, more than the " + std::to_string(kMaxStageObjects) +
+                         " a stage may place");
         co_return;
     }
-    const KeyMapResult keys = parseKeyMap(record->ds);
-    if (!keys.ok()) {
-        ZORVIK::LogError("stage file " + file + ": " + keys.error);
-        e_environment.reset();
-        co_return;
-    }
-    record->dicts = keys.dicts;
-    e_environment = std::move(record);
-    E_Environment& env = *e_environment;
 
     int counter = 0;
-    for (size_t i = 0; i < env.objs.size(); ++i) {
-        E_Object& obj = env.objs[i];
-        const auto path = env.dicts.find(obj.k);
-        if (path == env.dicts.end()) {
-            ZORVIK::LogError("stage file " + file + ": objs[" + std::to_string(i) + "] names key " +
-                             std::to_string(obj.k) + ", which the key map does not hold");
-            e_environment.reset();
-            co_return;
-        }
-        const auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
-        engine::GameObject* instance = source ? engine::instantiate(*source) : nullptr;
-        if (!instance) {
-            ZORVIK::LogWarning("stage file " + file + ": objs[" + std::to_string(i) +
-                               "]: no template at '" + trimmed(path->second) + "'");
-            continue;
-        }
-        instance->setParent(environment.get(), true);
-        placeFromThousandths(*instance, obj.p, obj.r, obj.s);
-        snapshotHierarchy(env, *instance);
-        for (engine::RigidBody* body : instance->getComponentsInChildren<engine::RigidBody>())
-            bodyStarts_.push_back({body, body->useGravity(), body->isKinematic()});
-
-        if (Section* section = instance->getComponent<Section>()) {
+    for (size_t i = 0; i < record->objs.size(); ++i) {
+        const Built built = buildObject(*record, i, file);
+        if (built == Built::Stop) co_return;
+        if (built == Built::Section) {
             counter = 0;
-            sections.emplace_back(section);
-            resetTargets(*section);
-            instance->setActive(false);
-        } else if (++counter % 5 == 0) {
+        } else if (built == Built::Prop && ++counter % 5 == 0) {
             co_await engine::nextPhysicsStep();
+            if (superseded(run)) co_return;
         }
     }
+    e_environment = std::move(record);
     co_await engine::nextPhysicsStep();
-    co_await finish(level);
+    if (superseded(run)) co_return;
+    co_await finish(level, run);
 }
 
-engine::Task GameManager::restore() {
+GameManager::Built GameManager::buildObject(E_Environment& record, size_t i,
+                                            const std::string& file) {
+    E_Object& obj = record.objs[i];
+    const std::string where = "stage file " + file + ": objs[" + std::to_string(i) + "]";
+    const auto path = record.dicts.find(obj.k);
+    if (path == record.dicts.end()) {
+        ZORVIK::LogError(where + " names key " + std::to_string(obj.k) +
+                         ", which the key map does not hold");
+        return Built::Stop;
+    }
+    const auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
+    engine::GameObject* instance = source ? engine::instantiate(*source) : nullptr;
+    if (!instance) {
+        ZORVIK::LogError(where + ": no template at '" + trimmed(path->second) + "'");
+        return Built::Skipped;
+    }
+    instance->setParent(environment.get(), true);
+    placeFromThousandths(*instance, obj.p, obj.r, obj.s);
+    snapshotHierarchy(record, *instance);
+    for (engine::RigidBody* body : instance->getComponentsInChildren<engine::RigidBody>())
+        bodyStarts_.push_back({body, body->useGravity(), body->isKinematic()});
+    Section* section = instance->getComponent<Section>();
+    if (!section) return Built::Prop;
+    sections.emplace_back(section);
+    resetTargets(*section);
+    instance->setActive(false);  // the stage controller grows it into view
+    return Built::Section;
+}
+
+engine::Task GameManager::restore(uint64_t run) {
     for (auto& [ref, reset] : e_environment->sceneObjects) {
         engine::GameObject* go = ref.get();
         if (!go) continue;  // destroyed since the build (nothing else to put back)
@@ -142,18 +149,22 @@ engine::Task GameManager::restore() {
             body->setIsKinematic(start.isKinematic);
         }
     co_await engine::nextPhysicsStep();
+    if (superseded(run)) co_return;
     for (const auto& ref : sections)
         if (Section* s = ref.get()) {
             resetTargets(*s);
             s->gameObject().setActive(false);
         }
-    co_await finish(currStage);
+    co_await finish(currStage, run);
 }
 
-engine::Task GameManager::finish(int level) {
-    for (const auto& ball : balls) {
+engine::Task GameManager::finish(int level, uint64_t run) {
+    // A copy: the section change may clear the list while this waits.
+    const std::vector<engine::Ref<engine::GameObject>> readied = balls;
+    for (const auto& ball : readied) {
         if (engine::GameObject* b = ball.get()) gameObject().scene().destroy(*b);
         co_await engine::nextPhysicsStep();
+        if (superseded(run)) co_return;
     }
     if (UIManager::Instance) UIManager::Instance->SetSection(level, int(sections.size()));
     currSection = -1;

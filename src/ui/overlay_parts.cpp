@@ -8,6 +8,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "ui/ui_manager.h"
 
 GLIMMET_REGISTER_COMPONENT(UISection, "UISection");
 GLIMMET_REGISTER_COMPONENT(UITotalEnemy, "UITotalEnemy");
@@ -49,6 +50,11 @@ void UITotalEnemy::ToPosition(bool isUp) {
 
 void UITotalEnemy::SetObjFalse() {
     gameObject().setActive(false);
+}
+
+void UITutorial::update() {
+    const UIManager* ui = UIManager::Instance.get();
+    if (ui && ui->CURRSTATE != Enums::UISTATE::MAINMENU) gameObject().setActive(false);
 }
 
 void AnimGem::SetObj() {

@@ -48,5 +48,8 @@ class AnimGem : public engine::Component {
     void SetObj();
 };
 
-// The tutorial hint shown with the main menu; all it does is in its template's animation.
-class UITutorial : public engine::Component {};
+// The tutorial hint shown with the main menu; it puts itself away once play starts.
+class UITutorial : public engine::Component {
+  protected:
+    void update() override;
+};

@@ -46,12 +46,8 @@ void UIManager::awake() {
 void UIManager::start() {
     if (!cam) cam = engine::Camera::main();
     userData = UserData::Load();
-    setCurrentUserData(&userData);
+    setCurrentUserData(&userData, this);
     ZORVIK::Log(engine::writeRecord(userData));
-}
-
-void UIManager::onDestroy() {
-    if (currentUserData() == &userData) setCurrentUserData(nullptr);
 }
 
 void UIManager::SetGems(int gems) {
@@ -140,12 +136,10 @@ void UIManager::StartGame() {
 engine::Task UIManager::Waitasec() {
     co_await engine::waitSeconds(0.1f);
     // A tap right after the main menu came up may come while the first section still grows
-    // (its colliders off); play waits for it, as the end of the growth would allow it anyway.
-    co_await engine::waitUntil([] {
-        const GameManager* gm = GameManager::Instance();
-        return !gm || !gm->changingSection();
-    });
-    if (CURRSTATE == Enums::UISTATE::GAMEPLAY) isGame = true;
+    // (its colliders off): the end of that growth gives play, not this wait.
+    const GameManager* gm = GameManager::Instance();
+    if (gm && gm->changingSection()) co_return;
+    isGame = true;
 }
 
 void UIManager::WinGame() {

@@ -118,7 +118,6 @@ class UIManager : public engine::Component {
     void start() override;
     void update() override;
     void onApplicationPause(bool pause) override;
-    void onDestroy() override;
     engine::Task Waitasec();
 
   private:

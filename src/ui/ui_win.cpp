@@ -78,6 +78,7 @@ void UIWin::Init() {
 
 void UIWin::SetQuotes() {
     claimed_ = false;
+    coinsAdded_ = false;
     const int gems = stageGems();
     setShown(claimButton, gems > 0);
     setShown(nextButton, gems <= 0);
@@ -152,7 +153,9 @@ void UIWin::CancelAds() {
 }
 
 void UIWin::Win() {
+    // The first tap claims; taps while the gems fly (or the screen leaves) change nothing.
     if (claimed_) return;
+    claimed_ = true;
     if (stageGems() <= 0)
         AfterCoin();
     else if (engine::Animator* a = anim.get())
@@ -165,8 +168,8 @@ void UIWin::Win() {
 
 void UIWin::AfterCoin() {
     UIManager* ui = UIManager::Instance.get();
-    if (!ui || claimed_) return;
-    claimed_ = true;
+    if (!ui || coinsAdded_) return;
+    coinsAdded_ = true;
     ui->AddGems();
     ui->UITransition(anim.get(), "Exit", Enums::UISTATE::MAINMENU, true);
     if (GameManager* gm = GameManager::Instance())

@@ -54,7 +54,8 @@ class UIWin : public engine::Component {
   private:
     bool isTripleCoinAds = false;
     bool isAdsClicked = false;
-    // The gems of this showing were claimed: a second tap while the screen leaves (or the end
-    // of a restarted gem animation) must not add them again.
+    // This showing's claim has begun (Win) and its gems were added (AfterCoin): a second tap
+    // would restart the gem animation, and gems must be added once.
     bool claimed_ = false;
+    bool coinsAdded_ = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "anim_fixture.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"

@@ -37,7 +37,6 @@ class SoundManagerTest : public StoreTest {
         setCurrentUserData(&record);
     }
     ~SoundManagerTest() override {
-        setCurrentUserData(nullptr);
         Resources::clearCache();
         Resources::setRoot(contentResources());
     }
@@ -59,8 +58,14 @@ class SoundManagerTest : public StoreTest {
         return steps;
     }
     size_t playedCount() const { return audio->played().size(); }
+    // The one-shots started so far (the music is the only looping start).
+    std::vector<NullAudioBackend::Played> effectsPlayed() const {
+        std::vector<NullAudioBackend::Played> out;
+        for (const auto& p : audio->played())
+            if (!p.loop) out.push_back(p);
+        return out;
+    }
 
-    Engine eng;
     NullAudioBackend* audio = nullptr;
     UserData record;
     GameObject& managerObject = eng.scene().createObject("SoundManager");
@@ -138,11 +143,11 @@ TEST_F(SoundManagerTest, EffectsPlayOnTheEffectChannelOverlapping) {
     sounds.MuteSound(true);
     sounds.PlaySound(SFX::THROW);
     sounds.PlaySound(SFX::GEM);
-    ASSERT_EQ(playedCount(), 2u);
-    EXPECT_EQ(audio->played()[0].clip, "Audio/Throw");
-    EXPECT_EQ(audio->played()[1].clip, "Audio/Gem");
-    EXPECT_FALSE(audio->played()[0].loop);
-    EXPECT_EQ(audio->audibleCount(), 2u) << "the second does not cut the first";
+    const auto effects = effectsPlayed();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].clip, "Audio/Throw");
+    EXPECT_EQ(effects[1].clip, "Audio/Gem");
+    EXPECT_EQ(audio->audibleCount(), 3u) << "the second does not cut the first (nor the music)";
     EXPECT_TRUE(sounds.audioSourceSFX->isPlaying());
     EXPECT_EQ(&sounds.audioSourceSFX->gameObject(), &managerObject);
 }
@@ -164,14 +169,13 @@ TEST_F(SoundManagerTest, BeforePreloadEverySlotIsEmptyAndSilent) {
 
 TEST_F(SoundManagerTest, TheSoundSwitchMutesAndUnmutesBothChannels) {
     preload();
-    sounds.BGMClip[0] = sounds.SFXClip[size_t(SFX::WINSTAGE)];
     sounds.MuteSound(false);
     ASSERT_TRUE(sounds.audioSourceSFX && sounds.audioSourceBGM);
     EXPECT_NE(sounds.audioSourceSFX, sounds.audioSourceBGM);
     EXPECT_TRUE(sounds.audioSourceSFX->mute());
     EXPECT_TRUE(sounds.audioSourceBGM->mute());
 
-    sounds.PlayBGM(Enums::BGM::BGM);
+    // The music started with the channels; one effect joins it.
     sounds.PlaySound(SFX::THROW);
     ASSERT_EQ(playedCount(), 2u);
     EXPECT_TRUE(audio->played()[0].loop);
@@ -185,6 +189,28 @@ TEST_F(SoundManagerTest, TheSoundSwitchMutesAndUnmutesBothChannels) {
     EXPECT_FALSE(effects->mute());
     EXPECT_FALSE(music->mute());
     EXPECT_EQ(audio->audibleCount(), 2u);
+}
+
+TEST_F(SoundManagerTest, TheMusicLoopsOnItsChannelFromTheFirstSwitchAndIsNeverRestarted) {
+    preload();
+    const SoundManager::Clip& music = sounds.BGMClip[size_t(Enums::BGM::BGM)];
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->name, "Audio/Music_Meadow");
+    EXPECT_GT(music->length(), 10.0f) << "a loop, not a jingle";
+    EXPECT_EQ(playedCount(), 0u) << "nothing sounds before there is a channel";
+
+    for (bool sound : {true, false, true}) sounds.MuteSound(sound);
+    ASSERT_EQ(playedCount(), 1u) << "flipping the switch does not start it again";
+    EXPECT_EQ(audio->played()[0].clip, "Audio/Music_Meadow");
+    EXPECT_TRUE(audio->played()[0].loop);
+    EXPECT_NE(audio->played()[0].channel.find("SoundManager"), std::string::npos);
+    EXPECT_EQ(audio->audibleCount(), 1u);
+    sounds.MuteSound(false);
+    EXPECT_EQ(audio->playingCount(), 1u);
+    EXPECT_EQ(audio->audibleCount(), 0u) << "the sound switch mutes the music too";
+    eng.runFrames(20);
+    EXPECT_EQ(audio->playingCount(), 1u) << "it loops on";
+    EXPECT_EQ(errorCount(), 0u);
 }
 
 TEST_F(SoundManagerTest, FlippingTheSwitchSavesThePlayerRecordEveryTime) {
@@ -234,15 +260,15 @@ TEST_F(DamagedClipsTest, OnlyTheSlotsOfBadClipsStaySilent) {
     EXPECT_FALSE(sounds.SFXClip[size_t(SFX::STONE)]);
     sounds.PlaySound(SFX::GEM);
     sounds.PlaySound(SFX::STONE);
-    EXPECT_EQ(playedCount(), 0u);
+    EXPECT_EQ(effectsPlayed().size(), 0u);
     for (int slot = 0; slot < 16; ++slot) {
         if (SFX(slot) == SFX::GEM || SFX(slot) == SFX::STONE) continue;
         sounds.PlaySound(SFX(slot));
-        ASSERT_FALSE(audio->played().empty()) << slot;
-        EXPECT_EQ(audio->played().back().clip,
+        ASSERT_FALSE(effectsPlayed().empty()) << slot;
+        EXPECT_EQ(effectsPlayed().back().clip,
                   std::string("Audio/") + SoundManager::SFX_CLIPS[size_t(slot)]);
     }
-    EXPECT_EQ(playedCount(), 14u);
+    EXPECT_EQ(effectsPlayed().size(), 14u);
     // One line for the missing file (naming it), one from the decoder for the bad one.
     EXPECT_EQ(errorCount(), 2u);
     bool namesGem = false;

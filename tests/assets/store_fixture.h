@@ -9,19 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/storage/kv_store.h"
 #include "platform/storage/shared_store.h"
 
-// A fresh key-value store in a scratch directory, installed as the run's shared store, and
-// the error lines written while the test runs.
+// An engine, a fresh key-value store in a scratch directory installed as the run's shared
+// store, and the error lines written while the test runs.
 class StoreTest : public ::testing::Test {
   protected:
     StoreTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "glimmet-assets-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        dir = pattern;
         openStore();
         engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
             lines.push_back(std::string(level == engine::LogLevel::Error     ? "[error] "
@@ -30,13 +27,7 @@ class StoreTest : public ::testing::Test {
                             std::string(line));
         });
     }
-    ~StoreTest() override {
-        engine::setLogSink({});
-        engine::setSharedStore(nullptr);
-        store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~StoreTest() override { engine::setLogSink({}); }
 
     std::filesystem::path file() const { return dir / "store.sqlite"; }
     // Closes the store (dropping what was not committed) and opens the file again, as the
@@ -55,7 +46,23 @@ class StoreTest : public ::testing::Test {
         return n;
     }
 
-    std::filesystem::path dir;
+    // Removed last, once the engine and the store are gone.
+    struct ScratchDir {
+        std::filesystem::path path;
+        ScratchDir() {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "glimmet-assets-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+            path = pattern;
+        }
+        ~ScratchDir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } scratch;
+    std::filesystem::path dir = scratch.path;
     std::unique_ptr<engine::KeyValueStore> store;
     std::vector<std::string> lines;
+    // Goes first: destroy hooks may still save.
+    engine::Engine eng;
 };

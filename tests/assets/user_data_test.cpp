@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/template.h"
 #include "play/new_trajectory.h"
 #include "shop/user_data.h"
 #include "stage/game_manager.h"
@@ -23,6 +27,17 @@ constexpr const char* kNewRecordText =
     R"("balls":["BA001"],"ball":"Ball"})";
 
 class UserDataTest : public StoreTest {};
+
+// A second connection to the store's file, to change it from outside the game.
+class RawStore {
+  public:
+    explicit RawStore(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &db_); }
+    ~RawStore() { sqlite3_close(db_); }
+    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == 0; }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
 
 TEST_F(UserDataTest, ANewRecordIsStoredAsExactlyTheEightKeysInOrder) {
     UserData record = UserData::Load();
@@ -72,19 +87,16 @@ TEST_F(UserDataTest, KeysTheStoredTextLacksKeepTheNewRecordsValues) {
     EXPECT_EQ(errorCount(), 0u);
 }
 
-TEST_F(UserDataTest, AnUnreadableRecordGivesANewRecordAndIsNeverDestroyed) {
+TEST_F(UserDataTest, TextThatIsNoRecordGivesANewRecordAndIsNeverDestroyed) {
     const std::vector<std::string> unreadable = {
-        "{\"level\": 3, \"gem\": ",    // cut short
-        "garbage",                     // not JSON
-        "[1, 2, 3]",                   // not an object
-        R"({"gem": "lots"})",          // a key of the wrong type
-        R"({"level": 99999999999})",   // out of range
-        R"({"balls": ["BA001", 4]})",  // a list entry of the wrong type
+        "{\"level\": 3, \"gem\": ",  // cut short
+        "garbage",                   // not JSON
+        "[1, 2, 3]",                 // not an object
+        "\"level\"",                 // a lone string
     };
     for (const std::string& text : unreadable) {
         SCOPED_TRACE(text);
         openStore();
-        store->deleteKey("data.unreadable");
         store->setString("data", text);
         store->commit();
         lines.clear();
@@ -106,15 +118,136 @@ TEST_F(UserDataTest, AnUnreadableRecordGivesANewRecordAndIsNeverDestroyed) {
     }
 }
 
-TEST_F(UserDataTest, EachDifferentUnreadableTextGetsACopyOfItsOwn) {
+// One damaged field costs that field only: the rest of the player's progress reads.
+TEST_F(UserDataTest, FieldsOfTheWrongTypeTakeNewValuesAndTheRestIsKept) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> faults;  // each in the error line
+        std::function<void(const UserData&)> check;
+    };
+    const Case cases[] = {
+        {R"({"level": 4, "gem": "lots", "equips": ["HE001"], "sound": false})",
+         {"gem: expected integer, found string"},
+         [](const UserData& r) {
+             EXPECT_EQ(r.level, 4);
+             EXPECT_EQ(r.gem, 20);
+             EXPECT_EQ(r.equips, Ids{"HE001"});
+             EXPECT_FALSE(r.sound);
+         }},
+        {R"({"level": 99999999999, "gem": 55, "balls": ["BA001", 4], "ball": "Baseball"})",
+         {"level: integer out of range", "balls[1]: expected string"},
+         [](const UserData& r) {
+             EXPECT_EQ(r.level, 1);
+             EXPECT_EQ(r.gem, 55);
+             EXPECT_EQ(r.balls, Ids{"BA001"});
+             EXPECT_EQ(r.ball, "Baseball");
+         }},
+        {R"({"level": 9, "equipped": "HE001", "vibrate": 0, "ball": null})",
+         {"equipped: expected array", "vibrate: expected boolean", "ball: expected string"},
+         [](const UserData& r) {
+             EXPECT_EQ(r.level, 9);
+             EXPECT_TRUE(r.equipped.empty());
+             EXPECT_TRUE(r.vibrate);
+             EXPECT_EQ(r.ball, "Ball");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        store->setString("data", c.text);
+        lines.clear();
+        const UserData record = UserData::Load();
+        c.check(record);
+        ASSERT_EQ(errorCount(), 1u);
+        for (const std::string& fault : c.faults)
+            EXPECT_NE(lines[0].find(fault), std::string::npos) << lines[0];
+        EXPECT_EQ(store->getString("data"), c.text);
+        EXPECT_EQ(store->getString("data.unreadable"), c.text);
+    }
+}
+
+// Only the latest unreadable text is kept aside, so a damaged store cannot fill up with copies.
+TEST_F(UserDataTest, OnlyTheLatestUnreadableTextIsKeptAside) {
     store->setString("data", "first bad text");
     UserData::Load();
-    UserData::Load();  // the same text again: no second copy
-    store->setString("data", "second bad text");
+    store->setString("data", R"({"gem": "second"})");
     UserData::Load();
-    EXPECT_EQ(store->getString("data.unreadable"), "first bad text");
-    EXPECT_EQ(store->getString("data.unreadable.2"), "second bad text");
-    EXPECT_FALSE(store->hasKey("data.unreadable.3"));
+    UserData::Load();
+    EXPECT_EQ(store->getString("data.unreadable"), R"({"gem": "second"})");
+    EXPECT_FALSE(store->hasKey("data.unreadable.2"));
+}
+
+// No saved values can make later arithmetic overflow: the level is one of the 25 stages and
+// the balance is not negative.
+TEST_F(UserDataTest, StoredValuesOutOfRangeAreBroughtIntoRange) {
+    struct Case {
+        int64_t level, gem;
+        int32_t expectedLevel, expectedGem;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0},
+        {25, 20, 25, 20},
+        {13, 2147483647, 13, 2147483647},
+        {0, -1, 1, 0},
+        {26, -2147483648LL, 1, 0},
+        {2147483647, 5, 1, 5},
+        {-2147483648LL, 5, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + ", " + std::to_string(c.gem));
+        store->setString("data", "{\"level\": " + std::to_string(c.level) +
+                                     ", \"gem\": " + std::to_string(c.gem) + "}");
+        lines.clear();
+        const UserData record = UserData::Load();
+        EXPECT_EQ(record.level, c.expectedLevel);
+        EXPECT_EQ(record.gem, c.expectedGem);
+        EXPECT_EQ(errorCount(), 0u);
+        EXPECT_FALSE(store->hasKey("data.unreadable"));
+    }
+}
+
+// A commit the store refuses (here a trigger standing in for a full disk) is reported, and the
+// change is not lost: it goes with the next save that the store takes.
+TEST_F(UserDataTest, AFailedSaveIsReportedAndWrittenByTheNextSave) {
+    UserData record = UserData::Load();
+    std::vector<std::string> reasons;
+    record.onSaveFailed = [&reasons](const std::string& reason) { reasons.push_back(reason); };
+    record.Save();
+    ASSERT_FALSE(record.saveFailed());
+
+    {
+        RawStore raw(file());
+        ASSERT_TRUE(
+            raw.exec("CREATE TRIGGER full BEFORE UPDATE ON kv "
+                     "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }
+    lines.clear();
+    record.level = 2;
+    record.gem = 31;
+    record.Save();
+    EXPECT_TRUE(record.saveFailed());
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("disk is full"), std::string::npos) << reasons[0];
+    ASSERT_EQ(errorCount(), 1u);
+    EXPECT_NE(lines[0].find("disk is full"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(file().string()), std::string::npos) << lines[0];
+    EXPECT_EQ(UserData::Load().level, 2) << "the game plays on with the change";
+
+    record.AddBall("BA002");  // fails again
+    EXPECT_EQ(reasons.size(), 2u);
+    {
+        RawStore raw(file());
+        ASSERT_TRUE(raw.exec("DROP TRIGGER full"));
+    }
+    record.SaveBall("BA002", "Baseball");
+    EXPECT_FALSE(record.saveFailed());
+    EXPECT_EQ(reasons.size(), 2u);
+
+    openStore();
+    const UserData next = UserData::Load();
+    EXPECT_EQ(next.level, 2);
+    EXPECT_EQ(next.gem, 31);
+    EXPECT_EQ(next.balls, (Ids{"BA001", "BA002"}));
+    EXPECT_EQ(next.ball, "Baseball");
 }
 
 TEST_F(UserDataTest, WithoutAStoreTheGamePlaysOnANewRecord) {
@@ -218,7 +351,6 @@ class SetBallTest : public UserDataTest {
         engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
     }
 
-    engine::Engine eng;
     NewTrajectory& thrower = eng.scene().createObject("Player").addComponent<NewTrajectory>();
 };
 
@@ -243,13 +375,21 @@ TEST_F(SetBallTest, AnOwnedBallWithoutATemplateChangesNothing) {
     EXPECT_NE(lines.back().find("Prefabs/Player/Balls/BenchBall"), std::string::npos);
 }
 
-TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHolds) {
+TEST_F(UserDataTest, TheCurrentRecordIsTheOneTheGameHoldsWhileItsHolderLives) {
     UserData held;
-    held.vibrate = false;
     setCurrentUserData(&held);
     EXPECT_EQ(currentUserData(), &held);
     setCurrentUserData(nullptr);
     EXPECT_EQ(currentUserData(), nullptr);
+
+    struct Holder : engine::Component {};
+    engine::GameObject& go = eng.scene().createObject("Holder");
+    setCurrentUserData(&held, &go.addComponent<Holder>());
+    eng.frame();
+    EXPECT_EQ(currentUserData(), &held);
+    eng.scene().destroy(go);
+    eng.frame();
+    EXPECT_EQ(currentUserData(), nullptr) << "the record went with its holder";
 }
 
 }  // namespace

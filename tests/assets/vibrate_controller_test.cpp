@@ -12,10 +12,6 @@ namespace {
 class VibrateControllerTest : public ::testing::Test {
   protected:
     VibrateControllerTest() { setCurrentUserData(&record); }
-    ~VibrateControllerTest() override {
-        setCurrentUserData(nullptr);
-        engine::Vibration::setBackend(nullptr);
-    }
 
     engine::Engine eng;
     UserData record;

@@ -119,6 +119,19 @@ TEST_F(NullAudioTest, OneShotsOverlapAndEndOnTheirOwn) {
     EXPECT_EQ(backend->playingCount(), 0u);
 }
 
+// A headless run that plays for hours keeps only the latest starts, and still counts all.
+TEST_F(NullAudioTest, TheRecordOfStartsKeepsOnlyTheMostRecent) {
+    const size_t total = NullAudioBackend::RECENT_LIMIT * 3 + 5;
+    for (size_t i = 0; i < total; ++i) {
+        channel->playOneShot(i + 1 == total ? longClip : shortClip);
+        if (i % 64 == 0) wait(shortClip->length() + 0.05f);
+    }
+    EXPECT_EQ(backend->played().size(), NullAudioBackend::RECENT_LIMIT);
+    EXPECT_EQ(backend->startCount(), total);
+    EXPECT_EQ(backend->played().back().clip, "Audio/Win");
+    EXPECT_TRUE(channel->isPlaying());
+}
+
 TEST_F(NullAudioTest, MutedChannelsPlaySilently) {
     channel->playOneShot(longClip);
     channel->setMute(true);

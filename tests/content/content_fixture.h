@@ -30,17 +30,16 @@ inline std::vector<engine::GameObject*> hierarchy(engine::GameObject& root) {
     return out;
 }
 
-// Which catcher a throw aimed at aimX reaches when the path starts at `start`: the ball follows
-// every dot at the start's height, as it does after the release; null when something that
-// stops the ball comes first, or nothing is met.
+// Which catcher a throw aimed at aimX reaches when the path starts at `start`, from a thrower
+// standing on the ground: the ball follows every dot at the hand's height at release; null
+// when something that stops the ball comes first, or nothing is met.
 inline const Catcher* pathReaches(glm::vec3 start, const engine::GameObject& target, float aimX,
                                   float ballRadius) {
     const glm::vec3 t = target.transform().position();
-    const NewTrajectory::PathParameters p =
-        NewTrajectory::PathFor(glm::vec3(aimX, t.y, t.z) - start);
     auto dot = [&](int i) {
-        return NewTrajectory::CalculatePosition(start, p.curve, p.gravity, p.velocity,
-                                                0.02f * float(i));
+        glm::vec3 p = NewTrajectory::PathDot(start, {aimX, t.y, t.z}, i);
+        p.y = NewTrajectory::kReleaseHeight;
+        return p;
     };
     constexpr int kSamples = 4;
     for (int i = 0; i + 1 < NewTrajectory::kDots; ++i)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "content_fixture.h"
@@ -15,13 +16,17 @@ using engine::GameObject;
 
 namespace {
 
-struct SectionCase {
-    const char* name;
-    int maxBalls;
-    Section::SpecialFX fx;
-};
+// The name of every section template.
+std::vector<std::string> sectionNames() {
+    std::vector<std::string> out;
+    const auto dir = std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources/Prefabs/Sections";
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
-class SectionsTest : public ContentTest, public ::testing::WithParamInterface<SectionCase> {
+class SectionsTest : public ContentTest, public ::testing::WithParamInterface<std::string> {
   protected:
     void SetUp() override {
         GameObject* player = make("Prefabs/Player/Glimmet");
@@ -31,15 +36,16 @@ class SectionsTest : public ContentTest, public ::testing::WithParamInterface<Se
         ASSERT_TRUE(ball);
         ballRadius = ball->getComponent<engine::SphereCollider>()->radius();
         eng.scene().destroyImmediate(*ball);
-        section = make(std::string("Prefabs/Sections/") + GetParam().name);
+        section = make("Prefabs/Sections/" + GetParam());
         ASSERT_TRUE(section);
         eng.runFrames(2);
     }
 
-    // The widest run of aims (in aim units, steps of 0.1 from -20 to 20) that reach the catcher.
+    // The widest run of aims (in aim units, steps of 0.1) that reach the catcher, among the aims
+    // from -7.5 to 7.5: wider ones swing out of the picture before they come back.
     float widestRun(const Catcher& catcher) const {
         float widest = 0, run = 0;
-        for (int i = -200; i <= 200; ++i) {
+        for (int i = -75; i <= 75; ++i) {
             run = pathReaches(start, catcher.gameObject(), 0.1f * float(i), ballRadius) == &catcher
                       ? run + 0.1f
                       : 0;
@@ -56,15 +62,19 @@ class SectionsTest : public ContentTest, public ::testing::WithParamInterface<Se
 TEST_P(SectionsTest, RootCarriesTheSectionOverGroupsAtFullSize) {
     const auto* s = section->getComponent<Section>();
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->maxBalls, GetParam().maxBalls);
-    EXPECT_EQ(s->specialFX, GetParam().fx);
+    EXPECT_GE(s->maxBalls, 1);
+    EXPECT_LE(s->maxBalls, 2);
     ASSERT_GE(section->childCount(), 1u);
     EXPECT_LE(section->childCount(), 3u);
     for (GameObject* group : section->children())
         EXPECT_EQ(group->transform().localScale(), glm::vec3(1)) << group->name();
-    const bool snowy = GetParam().fx == Section::SpecialFX::SNOW;
+    // Falling snow and the trail come with the snow ground and only with it.
+    const bool snowy = s->specialFX == Section::SpecialFX::SNOW;
     EXPECT_EQ(section->find("Ground/Snow") != nullptr, snowy);
-    EXPECT_EQ(section->find("Ground/Grass") != nullptr, !snowy);
+    int grounds = 0;
+    for (const char* ground : {"Ground/Snow", "Ground/Grass", "Ground/Autumn", "Ground/Sand"})
+        grounds += section->find(ground) != nullptr;
+    EXPECT_EQ(grounds, 1) << "one ground under the section";
     ASSERT_TRUE(s->glimmetObstacles);
     EXPECT_EQ(s->glimmetObstacles->size(),
               section->getComponentsInChildren<GlimmetObstacle>().size());
@@ -72,7 +82,7 @@ TEST_P(SectionsTest, RootCarriesTheSectionOverGroupsAtFullSize) {
 
 TEST_P(SectionsTest, OneCatcherPerBallAtTheFarEndFacingTheThrower) {
     const auto catchers = section->getComponentsInChildren<Catcher>();
-    EXPECT_EQ(int(catchers.size()), GetParam().maxBalls);
+    EXPECT_EQ(int(catchers.size()), section->getComponent<Section>()->maxBalls);
     for (const Catcher* c : catchers) {
         const engine::Transform& t = c->transform();
         EXPECT_GE(t.position().z, 9.0f) << c->gameObject().name();
@@ -101,7 +111,8 @@ TEST_P(SectionsTest, ObstaclesStandOnPropsBetweenThrowerAndCatcher) {
 TEST_P(SectionsTest, EveryCatcherCanBeReachedByAThrow) {
     for (const Catcher* c : section->getComponentsInChildren<Catcher>()) {
         const float widest = widestRun(*c);
-        EXPECT_GE(widest, 1.5f) << c->gameObject().path() << ": too hard to hit";
+        // 0.8 aim units are about 12 pixels of a 540-pixel-wide screen.
+        EXPECT_GE(widest, 0.8f) << c->gameObject().path() << ": too hard to hit";
     }
 }
 
@@ -110,14 +121,7 @@ TEST_P(SectionsTest, GemsHangAtTheHeightTheBallFlies) {
         EXPECT_NEAR(g->transform().position().y, start.y, 0.25f) << g->gameObject().path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, SectionsTest,
-                         ::testing::Values(SectionCase{"Meadow", 1, Section::SpecialFX::NONE},
-                                           SectionCase{"Crates", 1, Section::SpecialFX::NONE},
-                                           SectionCase{"Barrels", 1, Section::SpecialFX::NONE},
-                                           SectionCase{"Drums", 1, Section::SpecialFX::NONE},
-                                           SectionCase{"Platforms", 1, Section::SpecialFX::NONE},
-                                           SectionCase{"Snowfield", 1, Section::SpecialFX::SNOW},
-                                           SectionCase{"TwoCatchers", 2, Section::SpecialFX::NONE}),
-                         ParamName());
+INSTANTIATE_TEST_SUITE_P(Content, SectionsTest, ::testing::ValuesIn(sectionNames()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace

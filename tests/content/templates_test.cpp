@@ -21,12 +21,30 @@ using engine::GameObject;
 
 namespace {
 
-// Every template of the characters, the ball and the sections; each must be listed here.
-const std::vector<std::string> kTemplates = {
-    "Prefabs/Player/Glimmet",     "Prefabs/Player/Balls/Ball",   "Prefabs/Catcher/Catcher",
-    "Prefabs/Obstacles/Obstacle", "Prefabs/Sections/Meadow",     "Prefabs/Sections/Crates",
-    "Prefabs/Sections/Barrels",   "Prefabs/Sections/Drums",      "Prefabs/Sections/Platforms",
-    "Prefabs/Sections/Snowfield", "Prefabs/Sections/TwoCatchers"};
+// Every template of the characters and the ball; each must be listed here.
+const std::vector<std::string> kCharacters = {"Prefabs/Player/Glimmet", "Prefabs/Player/Balls/Ball",
+                                              "Prefabs/Catcher/Catcher",
+                                              "Prefabs/Obstacles/Obstacle"};
+
+// The resource paths of every template in a folder under the resources.
+std::vector<std::string> templatesIn(const std::string& folder) {
+    const auto root = std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources";
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder))
+        if (e.path().extension() == ".json")
+            out.push_back(
+                std::filesystem::relative(e.path(), root).replace_extension().generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The characters, then every section, world and ground the stages are built from.
+std::vector<std::string> allTemplates() {
+    std::vector<std::string> all = kCharacters;
+    for (const char* folder : {"Prefabs/Sections", "Prefabs/Worlds", "Prefabs/Ground"})
+        for (const std::string& path : templatesIn(folder)) all.push_back(path);
+    return all;
+}
 
 std::vector<GameObject*> withTag(GameObject& root, const std::string& tag) {
     std::vector<GameObject*> out;
@@ -48,22 +66,18 @@ TEST_P(TemplatesTest, BuildsAndRunsWithoutAProblem) {
         EXPECT_TRUE(r->mesh()) << r->gameObject().name() << " has no mesh";
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, TemplatesTest, ::testing::ValuesIn(kTemplates),
+INSTANTIATE_TEST_SUITE_P(Content, TemplatesTest, ::testing::ValuesIn(allTemplates()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
-                             return p.param.substr(p.param.rfind('/') + 1);
+                             std::string name = p.param.substr(std::string("Prefabs/").size());
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
                          });
 
-TEST(TemplateList, ListsEveryTemplateOfTheCharactersBallAndSections) {
-    const auto root = std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources";
-    for (const char* folder :
-         {"Prefabs/Player", "Prefabs/Catcher", "Prefabs/Obstacles", "Prefabs/Sections"})
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder)) {
-            if (e.path().extension() != ".json") continue;
-            const std::string path =
-                std::filesystem::relative(e.path(), root).replace_extension().generic_string();
-            EXPECT_NE(std::find(kTemplates.begin(), kTemplates.end(), path), kTemplates.end())
+TEST(TemplateList, ListsEveryTemplateOfTheCharactersAndBall) {
+    for (const char* folder : {"Prefabs/Player", "Prefabs/Catcher", "Prefabs/Obstacles"})
+        for (const std::string& path : templatesIn(folder))
+            EXPECT_NE(std::find(kCharacters.begin(), kCharacters.end(), path), kCharacters.end())
                 << path << " is not in the table";
-        }
 }
 
 class PlayerTest : public ContentTest {
@@ -187,6 +201,32 @@ TEST_F(ContentTest, CatcherBobsWhileWaitingAndHopsOnACatch) {
     EXPECT_EQ(animator->currentStateName(), "Catch_Idle");
     EXPECT_GT(hop, 0.3f);
     EXPECT_LT(frames, 30) << "the hop is short";
+}
+
+// A ball let go from the hand must start clear of the catcher's invisible catch volume: a
+// ball born inside it is shoved out and touches the catcher again at once.
+TEST_F(ContentTest, ABallInTheCatchersHandIsClearOfItsReachInEveryPose) {
+    GameObject* catcher = make("Prefabs/Catcher/Catcher");
+    ASSERT_TRUE(catcher);
+    const GameObject* reach = catcher->find("Rig/Reach");
+    ASSERT_TRUE(reach && reach->getComponent<engine::Collider>());
+    GameObject* ball = make("Prefabs/Player/Balls/Ball");
+    ASSERT_TRUE(ball);
+    const float ballRadius = ball->getComponent<engine::SphereCollider>()->radius();
+    eng.scene().destroyImmediate(*ball);
+    const GameObject& hand = *catcher->getComponent<Catcher>()->handle;
+    auto* animator = catcher->getComponent<engine::Animator>();
+    int frames = 0;
+    for (const char* state : {"Catch", "Catch_Idle"}) {
+        animator->play(state);
+        for (int i = 0; i < 50; ++i, ++frames) {
+            eng.frame();
+            for (engine::Collider* c :
+                 engine::Physics::sphereOverlap(hand.transform().position(), ballRadius))
+                EXPECT_NE(&c->gameObject(), reach) << state << " frame " << i;
+        }
+    }
+    EXPECT_EQ(frames, 100);
 }
 
 TEST_F(ContentTest, ObstacleHasElevenAnimatedBodyPartsJoinedIntoOneRagdoll) {

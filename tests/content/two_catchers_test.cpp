@@ -1,6 +1,7 @@
 #include "boot/game_runtime.h"
 #include "content_fixture.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/painter2d.h"
 #include "platform/widgets/event_system.h"
@@ -17,7 +18,7 @@ namespace {
 
 StageFileResult twoCatcherStage() {
     return makeStageFile(R"({"label": "Two", "stamp": "1",
-        "objects": [{"template": "Prefabs/Sections/TwoCatchers", "position": [0, 0, 0]}]})");
+        "objects": [{"template": "Prefabs/Sections/TwoFriends2", "position": [0, 0, 0]}]})");
 }
 
 class TwoCatchersTest : public ::testing::Test {
@@ -79,26 +80,31 @@ class TwoCatchersTest : public ::testing::Test {
         runtime->scriptedInput()->release();
     }
 
+    // Boots, waits for the main menu and taps the stage, as a player starts play.
+    void startPlay() {
+        ASSERT_TRUE(runtime->boot());
+        ASSERT_TRUE(runUntil(
+            [] {
+                const UIManager* ui = UIManager::Instance.get();
+                return ui && ui->CURRSTATE == Enums::UISTATE::MAINMENU;
+            },
+            600))
+            << "never reached the main menu";
+        // Tap the stage once the loading screen has gone.
+        const glm::vec2 stage = glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.45f);
+        ASSERT_TRUE(runUntil([&] { return !engine::EventSystem::raycast(stage); }, 60));
+        runtime->scriptedInput()->press(stage);
+        eng().runFrames(2);
+        runtime->scriptedInput()->release();
+    }
+
     ScratchContent content;
     std::unique_ptr<GameRuntime> runtime;
 };
 
 TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
     ASSERT_TRUE(twoCatcherStage().ok());
-    ASSERT_TRUE(runtime->boot());
-    ASSERT_TRUE(runUntil(
-        [] {
-            const UIManager* ui = UIManager::Instance.get();
-            return ui && ui->CURRSTATE == Enums::UISTATE::MAINMENU;
-        },
-        600))
-        << "never reached the main menu";
-    // Tap the stage once the loading screen has gone.
-    const glm::vec2 stage = glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.45f);
-    ASSERT_TRUE(runUntil([&] { return !engine::EventSystem::raycast(stage); }, 60));
-    runtime->scriptedInput()->press(stage);
-    eng().runFrames(2);
-    runtime->scriptedInput()->release();
+    startPlay();
     ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 300)) << "never ready to throw";
     GameManager* gm = GameManager::existingInstance();
     const auto catchers = gm->GetCurrentSection()->getComponentsInChildren<Catcher>();
@@ -119,6 +125,34 @@ TEST_F(TwoCatchersTest, OneThrowAtEachCatcherWinsTheSection) {
         runUntil([&] { return UIManager::Instance->CURRSTATE == Enums::UISTATE::WIN; }, 60);
     EXPECT_TRUE(won) << "two catches finish the last section";
     EXPECT_EQ(UIManager::Instance->userData.level, 2) << "the win saved the next stage";
+}
+
+// The second ball thrown at the catcher that already holds the first: the held ball drops
+// out of the hand as one body and comes to rest on the ground, whatever it touches on the way.
+TEST_F(TwoCatchersTest, AHeldBallLetGoByASecondBallRestsOnTheGround) {
+    startPlay();
+    ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 300)) << "never ready to throw";
+    const Catcher& catcher = *GameManager::existingInstance()
+                                  ->GetCurrentSection()
+                                  ->getComponentsInChildren<Catcher>()[0];
+    const float x = fingerFor(catcher);
+    ASSERT_GE(x, 0);
+    throwAt(x);
+    ASSERT_TRUE(runUntil([&] { return bool(catcher.holdBall); }, 90)) << "no catch";
+    const engine::Ref<engine::GameObject> held = catcher.holdBall;
+    ASSERT_TRUE(runUntil([&] { return readyToThrow(); }, 120)) << "no second ball";
+    // The second ball is not caught and comes to rest: the attempt must stay on to watch.
+    GameManager::existingInstance()->ballStopped = {};
+    throwAt(x);
+    ASSERT_TRUE(runUntil([&] { return !held->parent(); }, 90)) << "the held ball was not let go";
+    eng().runFrames(4 * 30);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->getComponents<engine::RigidBody>().size(), 1u);
+    const engine::RigidBody* body = held->getComponent<engine::RigidBody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(runUntil([&] { return body->isSleeping(); }, 10 * 30)) << "still moving";
+    const float radius = held->getComponent<engine::SphereCollider>()->radius();
+    EXPECT_NEAR(held->transform().position().y, radius, 0.1f) << "on the ground";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/ref.h"
 #include "recorder.h"
 
@@ -114,6 +115,42 @@ TEST_F(LifecycleTest, FindsComponentsAmongActiveDescendantsInHierarchyOrder) {
     EXPECT_EQ(root.find("A/A1"), &a1);
     EXPECT_EQ(engine.scene().find("Root/B"), &b);
     EXPECT_EQ(a1.getComponentInParent<Recorder>(), &ra1);
+}
+
+// Destroying itself, it leaves a successor that does the same, `generations` times.
+class Relay : public engine::Component {
+  public:
+    int generations = 0;
+
+  protected:
+    void onDestroy() override {
+        if (generations <= 0) return;
+        auto& next = gameObject().scene().createObject("Relay").addComponent<Relay>();
+        next.generations = generations - 1;
+        gameObject().scene().destroy(next.gameObject());
+    }
+};
+
+TEST_F(LifecycleTest, DestroyHooksThatKeepDestroyingAreCutOffWithAWarningAndFinishLater) {
+    std::vector<std::string> warnings;
+    engine::setLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
+    });
+    GameObject& first = engine.scene().createObject("Relay");
+    first.addComponent<Relay>().generations = 100;
+    engine.scene().destroy(first);
+    engine.frame();
+    const std::vector<std::string> afterOneFrame = warnings;
+    const size_t stillQueued = engine.scene().roots().size();
+    engine.frame();
+    engine::setLogSink({});
+    ASSERT_EQ(afterOneFrame.size(), 1u);
+    EXPECT_NE(afterOneFrame[0].find("after 64 rounds (1 objects, 0 components left"),
+              std::string::npos)
+        << afterOneFrame[0];
+    EXPECT_EQ(stillQueued, 1u);
+    EXPECT_EQ(warnings.size(), 1u) << "the rest ends within the next frame's rounds";
+    EXPECT_EQ(engine.scene().roots().size(), 0u);
 }
 
 }  // namespace

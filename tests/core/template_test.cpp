@@ -151,6 +151,61 @@ TEST_F(TemplateTest, MalformedTemplatesAreReportedOnceAndLeaveNothing) {
     EXPECT_NE(errors[0].find("Prefabs/Broken"), std::string::npos);
 }
 
+// `levels` objects, each the one child of the one before; the innermost holds `inner`.
+std::string chain(int levels, const std::string& inner = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+// A build walks the tree by recursion and makes every object it describes, so a file (or a
+// chain of files) that nests too deep or fans out too wide is refused, with the file named,
+// before it can exhaust the stack or the memory.
+TEST_F(TemplateTest, TreesBeyondTheBoundsAreRefusedNamingTheFile) {
+    write("Prefabs/Deepest", chain(64));
+    ASSERT_NE(instantiate(*Resources::load<Template>("Prefabs/Deepest")), nullptr);
+    eng.scene().destroyImmediate(*eng.scene().roots().front());
+    EXPECT_TRUE(errors.empty());
+
+    // Fan-out: each level places four copies of the next, 4^12 objects in all.
+    for (int level = 0; level < 12; ++level) {
+        const std::string next = R"({"template": "Prefabs/Fan)" + std::to_string(level + 1) + "\"}";
+        write("Prefabs/Fan" + std::to_string(level), R"({"name": "F", "children": [)" + next + "," +
+                                                         next + "," + next + "," + next + "]}");
+    }
+    write("Prefabs/Fan12", R"({"name": "Leaf"})");
+    write("Prefabs/Inner", chain(40));
+
+    struct Case {
+        std::string file;
+        std::string text;  // empty: written above
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Prefabs/Deeper", chain(65), "objects nested more than 64 deep"},
+        {"Prefabs/Abyss", chain(20000), "objects nested more than 64 deep"},
+        {"Prefabs/Across", chain(40, R"({"template": "Prefabs/Inner"})"),
+         "objects nested more than 64 deep"},
+        {"Prefabs/Fan0", "", "more than 10000 objects in one build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.text.empty()) write(c.file, c.text);
+        errors.clear();
+        const auto t = Resources::load<Template>(c.file);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(instantiate(*t), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("template '" + c.file + "'"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+        eng.frame();
+        EXPECT_EQ(eng.scene().objectCount(), 0u);
+    }
+}
+
 TEST_F(TemplateTest, PathsThatLeaveTheResourceRootNeverLoad) {
     std::ofstream(dir.parent_path() / "outside.json") << "{}";
     EXPECT_FALSE(Resources::load<TextAsset>("../outside"));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/render/painter2d.h"
 #include "platform/widgets/button.h"
@@ -46,7 +47,9 @@ Harness::Harness(Options options) : options_(options) {
     boot.startUp = options.startUp;
     boot.physicsDebug = options.physicsDebug;
     boot.sceneSettings = options.settings;
+    boot.ads = options.ads;
     runtime_ = std::make_unique<GameRuntime>(boot);
+    if (options.debugBuild) engine::Application::overrideDebugBuild(*options.debugBuild);
 }
 
 Harness::~Harness() {

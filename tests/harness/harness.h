@@ -4,6 +4,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ class Harness {
         bool physicsDebug = false;
         // --set settings of the main scene for this run.
         std::vector<SceneSetting> settings;
+        AdsOverride ads;  // --ads
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;
+        // Play as a release (false) or debug (true) build would; unset: this build's kind.
+        std::optional<bool> debugBuild;
     };
 
     Harness();

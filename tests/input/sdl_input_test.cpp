@@ -180,7 +180,6 @@ TEST_F(SdlInputTest, FocusMinimiseAndCloseReachTheApplication) {
     quit.type = SDL_QUIT;
     input->handle(quit);
     EXPECT_TRUE(Application::quitRequested());
-    Application::clearQuit();
 }
 
 }  // namespace

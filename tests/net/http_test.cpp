@@ -11,7 +11,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/net/http_client.h"
-#include "platform/net/net_module.h"
 
 namespace {
 
@@ -130,7 +129,6 @@ TEST(HttpFrameTest, AWaitingDownloadNeverHoldsUpAFrame) {
     server.start();
 
     engine::Engine engine;
-    engine.addModule(std::make_unique<engine::NetModule>());
     auto& host = engine.scene().createObject("host").addComponent<Host>();
     std::string seen;
     int resumedAt = -1;
@@ -169,11 +167,10 @@ TEST(HttpFrameTest, EndingTheRunAbortsDownloadsInFlight) {
     bool called = false;
     {
         engine::Engine engine;
-        engine.addModule(std::make_unique<engine::NetModule>());
         engine::Http::send(req(server.url("/never")),
                            [&](const engine::HttpResponse&) { called = true; });
         engine.runFrames(3);
-    }  // the NetModule stops the download here; this would hang otherwise
+    }  // the engine's NetModule stops the download here; this would hang otherwise
     done = true;
     EXPECT_FALSE(called);
 }

@@ -4,6 +4,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/tween_module.h"
 #include "platform/core/engine.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -110,9 +111,18 @@ TEST_F(CatcherTest, ASecondBallMakesAHoldingCatcherLetGoAndFreeze) {
     EXPECT_TRUE(first.getComponent<engine::Collider>()->enabled());
     EXPECT_EQ(second.parent(), nullptr) << "the second ball flies on";
 
-    // The same first ball touching again after another ball was handled counts again.
+    // The falling ball brushing the catcher on its way down (a contact after another ball's)
+    // lets nothing go a second time: it keeps its one body and lands on the ground.
+    engine::GameObject& ground = eng.scene().createObject("Ground");
+    ground.transform().setPosition({0, -2, 0});
+    ground.addComponent<engine::BoxCollider>().setSize({20, 1, 20});
     touch(first);
-    EXPECT_EQ(first.parent(), nullptr) << "the catcher still holds... nothing new: it let go";
+    EXPECT_EQ(first.parent(), nullptr);
+    EXPECT_EQ(first.getComponents<engine::RigidBody>().size(), 1u);
+    for (int i = 0; i < 300 && !body->isSleeping(); ++i) eng.frame();
+    EXPECT_TRUE(body->isSleeping()) << "at rest";
+    const float radius = first.getComponent<engine::SphereCollider>()->radius();
+    EXPECT_NEAR(first.transform().position().y, -1.5f + radius, 0.05f) << "on the ground";
 }
 
 TEST_F(CatcherTest, BallsAreRecognisedByTagOnly) {

@@ -90,6 +90,27 @@ TEST_F(PreviewFixture, StraightAimShowsDotsUpToTheOneBeforeTheNearest) {
     }
 }
 
+// One function places the dots for the preview and predicts them for a thrown ball (which
+// follows them at the release height); both agree with what the preview shows.
+TEST_F(PreviewFixture, DotPositionIsWhereThePreviewPutsEachDot) {
+    thrower->newHandle->transform().setPosition({0.3f, 1.1f, 0.5f});
+    thrower->target->transform().setPosition({-1, 1, 9});
+    thrower->transform().setPosition({0, 0.25f, 0});
+    const glm::vec2 size = glm::vec2(camera->pixelSize());
+    for (const glm::vec2 pointer : {size * 0.5f, size * glm::vec2(0.8f, 0.3f), size * 9.0f}) {
+        engine::Input::state().pointerPosition = pointer;
+        thrower->CalculateTrajectories();
+        for (int i = 0; i < NewTrajectory::kDots; ++i) {
+            const glm::vec3 shown = thrower->trajectories[size_t(i)]->transform().position();
+            EXPECT_EQ(thrower->DotPosition(pointer, i), shown) << i;
+            const glm::vec3 flown =
+                thrower->DotPosition(pointer, i, NewTrajectory::DotHeight::Release);
+            EXPECT_EQ(glm::vec2(flown.x, flown.z), glm::vec2(shown.x, shown.z)) << i;
+            EXPECT_FLOAT_EQ(flown.y, 0.25f + NewTrajectory::kReleaseHeight) << i;
+        }
+    }
+}
+
 TEST_F(PreviewFixture, TargetBehindTheStartHidesEveryDot) {
     // Aimed far to the right with the target just behind: the first step already moves away.
     thrower->newHandle->transform().setPosition({0, 1, 0});

@@ -4,18 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/autoplayer.h"
+#include "autoplay/autoplayer.h"
 #include "harness.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/null_backend.h"
 #include "platform/render/painter2d.h"
+#include "platform/sdk/ads/ad_painter.h"
+#include "platform/sdk/ads/ads_module.h"
+#include "platform/widgets/button.h"
 #include "play/ball.h"
 #include "play/catcher.h"
 #include "play/new_trajectory.h"
 #include "stage/game_manager.h"
 #include "stage/rewind_effect.h"
+#include "ui/ui_lose.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -25,10 +29,13 @@ class RewindTest : public ::testing::Test {
     void SetUp() override {
         Harness::Options o;
         o.playStage = 1;
+        o.ads.fill = 1;  // a rewarded advert is always there to pay for the rewind
+        o.ads.latency = 0.1f;
+        o.ads.length = 0.5f;
         h = std::make_unique<Harness>(o);
         ASSERT_TRUE(h->boot());
         gm = GameManager::Instance();
-        ui = UIManager::Instance;
+        ui = UIManager::Instance.get();
         ASSERT_TRUE(h->runUntil(
             [&] {
                 const NewTrajectory* t = gm->trajectoryPlayer.get();
@@ -206,11 +213,14 @@ TEST_F(RewindTest, NothingToReplayStartsNothing) {
     EXPECT_FALSE(fx->enabled());
 }
 
-// A throw far to the side rolls out on the meadow and loses; R rewinds it; the rewound ball
-// is thrown again by the autoplayer and the stage is won.
+// A throw that reaches no catcher loses; the lose screen's rewind, paid for by a rewarded
+// advert watched to its end, plays it back; the rewound ball is thrown again by the
+// autoplayer and the stage is won.
 TEST_F(RewindTest, ALostThrowRewoundIsThrownAgainAndWins) {
-    const glm::vec2 screen(engine::screenSize());
-    h->press({screen.x * 0.97f, screen.y * 0.4f});
+    AutoPlayer& aim = h->scene().createObject("Aim").addComponent<AutoPlayer>();
+    const std::optional<glm::vec2> miss = aim.chooseMissPointer();
+    ASSERT_TRUE(miss) << "some throw misses every catcher";
+    h->press(*miss);
     h->step(2);
     h->release();
     ASSERT_TRUE(h->runUntil([&] { return ui->CURRSTATE == Enums::UISTATE::LOSE; }, 30 * 40))
@@ -221,11 +231,21 @@ TEST_F(RewindTest, ALostThrowRewoundIsThrownAgainAndWins) {
     ASSERT_GT(mark, 0) << "the throw animation marked the release";
     ASSERT_EQ(mark % 2, 1);
 
-    h->step(2);  // the loss is reported
-    h->pressKey("R");
+    h->step(30);  // the lose screen comes in
+    ASSERT_TRUE(h->tapButton(ui->uiLose->rewind.get())) << "the rewind is offered";
+    const auto network = engine::ads::AdsModule::find()->network();
+    ASSERT_TRUE(h->runUntil(
+        [&] {
+            const auto showing = network->fullScreen();
+            return showing && showing->remaining(network->now()) <= 0;
+        },
+        120))
+        << "the rewarded advert ran to its end";
+    const engine::ads::AdRect close = engine::ads::layoutFullScreen(engine::screenSize()).close;
+    h->press((close.min + close.max) * 0.5f);
     h->step();
-    ASSERT_TRUE(gm->isRewind);
-    EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::GAMEPLAY);
+    h->release();
+    ASSERT_TRUE(h->runUntil([&] { return gm->isRewind; }, 30)) << "the reward starts the rewind";
     EXPECT_FALSE(ui->canDoRewind) << "one rewind per attempt";
     // Backwards through the odd samples, one per frame, the reversed throw at the mark.
     std::vector<int> expected;
@@ -245,6 +265,7 @@ TEST_F(RewindTest, ALostThrowRewoundIsThrownAgainAndWins) {
     h->step(30);
     EXPECT_TRUE(inHand()) << "it stays in the hand";
     EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::GAMEPLAY) << "the loss did not restart the stage";
+    h->scene().destroy(aim.gameObject());
 
     engine::GameObject& autoplay = h->scene().createObject("Autoplay");
     autoplay.addComponent<AutoPlayer>().input = h->runtime().scriptedInput();

@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "platform/anim/animator.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -16,7 +17,9 @@
 #include "play/new_trajectory.h"
 #include "play/rotator.h"
 #include "shop/shop.h"
+#include "shop/user_data.h"
 #include "stage/game_manager.h"
+#include "ui/ui_lose.h"
 #include "ui/ui_main_menu.h"
 #include "ui/ui_manager.h"
 
@@ -77,6 +80,12 @@ TEST_F(ThrowPlayTest, AFullFlightVisitsEveryDotThenPushesOnce) {
                 engine::approxEqual(ball->transform().position(),
                                     thrower->trajectories[size_t(dot)]->transform().position()))
                 << "dot " << dot;
+            // Where the autoplayer expects the ball: the thrower's own dot at release height.
+            EXPECT_LT(glm::distance(
+                          ball->transform().position(),
+                          thrower->DotPosition(centre(), dot, NewTrajectory::DotHeight::Release)),
+                      5e-3f)
+                << "dot " << dot;
             EXPECT_TRUE(gm->IsBallFlying);
         }
         if (dot == 3) watchArmedAtDot3 = ballComponent->shoot;
@@ -90,6 +99,28 @@ TEST_F(ThrowPlayTest, AFullFlightVisitsEveryDotThenPushesOnce) {
     EXPECT_TRUE(body->useGravity());
     h->step();
     EXPECT_GT(glm::length(body->velocity()), 5.0f) << "500 for one 0.02 s step adds 10";
+}
+
+// A hit on the path ends the scripted flight at once: no more dots, no end-of-path push, the
+// ball handed over to gravity where it hit.
+TEST_F(ThrowPlayTest, AHitOnThePathEndsTheScriptedFlightAtOnce) {
+    start(1);
+    clearTheWay();
+    const glm::vec3 dot8 = thrower->DotPosition(centre(), 8, NewTrajectory::DotHeight::Release);
+    engine::GameObject& wall = h->scene().createObject("Wall");
+    wall.transform().setPosition(dot8);
+    wall.addComponent<engine::BoxCollider>().setSize({3, 3, 0.2f});
+    engine::RigidBody* body = thrower->bullet->getComponent<engine::RigidBody>();
+    h->press(centre());
+    h->step(2);
+    h->release();
+    ASSERT_TRUE(h->runUntil([&] { return thrower->shoot; }, 60)) << "the hook never threw";
+    ASSERT_TRUE(h->runUntil([&] { return !gm->IsBallFlying; }, 30)) << "never ended";
+    EXPECT_LT(thrower->targetPoint, 1) << "no further dot";
+    EXPECT_FALSE(thrower->shoot);
+    EXPECT_FALSE(thrower->alreadyShoot) << "no end-of-path push";
+    EXPECT_TRUE(body->useGravity());
+    EXPECT_LT(glm::distance(body->transform().position(), dot8), 1.0f) << "stopped at the wall";
 }
 
 TEST_F(ThrowPlayTest, AnUncaughtBallAtRestLosesTheStageOnce) {
@@ -139,7 +170,9 @@ TEST_F(ThrowPlayTest, TheAutoplayerWinsATwoSectionStage) {
     EXPECT_EQ(sectionsSeen, (std::vector<int>{-1, 0, 1})) << "each section entered in turn";
     EXPECT_EQ(gm->currSection, 1) << "stays on the last section";
     EXPECT_EQ(gm->ballCatch, 0);
-    EXPECT_EQ(UIManager::Instance->userData.level, 3) << "the win saved the stage after it";
+    // The stage played counts as the saved one, whatever the record said before.
+    EXPECT_EQ(UIManager::Instance->userData.level, 3) << "the stage after the one won";
+    EXPECT_EQ(UserData::Load().level, 3) << "and saved";
 }
 
 TEST_F(ThrowPlayTest, TheSameScriptedThrowTwiceGivesTheSameFlight) {
@@ -249,6 +282,34 @@ TEST_F(ThrowPlayTest, TheShopViewTurnsThePlayerOnTheTurntableAndTheMainMenuComes
     EXPECT_EQ(ui->CURRSTATE, Enums::UISTATE::MAINMENU);
     EXPECT_FALSE(ui->isGame);
     EXPECT_NEAR(cam->orthographicSize, playSize, 1e-3f) << "back in the play view";
+
+    // Back in play the turntable is off: a drag across the player turns nothing (else the
+    // thrower would stand turned and the dots start behind it).
+    ASSERT_TRUE(h->tapStage());
+    ASSERT_TRUE(h->runUntil([&] { return ui->isGame; }, 120));
+    const float facing = turntable->transform().eulerAngles().y;
+    const glm::vec3 again = cam->worldToScreenPoint(p);
+    h->press({again.x, again.y});
+    h->step();
+    h->moveTo({again.x + 40, again.y});
+    h->step();
+    h->release();
+    h->step();
+    EXPECT_NEAR(turntable->transform().eulerAngles().y, facing, 1e-3f) << "turned in play";
+}
+
+// Every attempt starts with none of the stage's gems: those of a lost attempt are gone.
+TEST_F(ThrowPlayTest, ALostAttemptLeavesNoGemsToTheNext) {
+    start(1);
+    UIManager* ui = UIManager::Instance.get();
+    ui->tempGems = 1;   // a gem picked up on the way
+    gm->BallStopped();  // the thrown ball came to rest uncaught
+    ASSERT_EQ(ui->CURRSTATE, Enums::UISTATE::LOSE);
+    h->step(30);
+    ASSERT_TRUE(h->tapButton(ui->uiLose->restart.get()));
+    ASSERT_TRUE(h->runUntil([&] { return ui->CURRSTATE == Enums::UISTATE::MAINMENU; }, 120))
+        << "no new attempt";
+    EXPECT_EQ(ui->tempGems, 0);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace {
 
 class CameraScalerTest : public EffectsTest {
   protected:
-    ~CameraScalerTest() override { screenSize() = saved; }
     // A camera of orthographic size 10 at (3, 20, -7), fitted at its first run.
     Camera& fit(glm::ivec2 screen) {
         screenSize() = screen;
@@ -25,8 +24,6 @@ class CameraScalerTest : public EffectsTest {
         frames(1);
         return cam;
     }
-
-    const glm::ivec2 saved = screenSize();
 };
 
 struct FitCase {

@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,7 +24,6 @@
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
 #include "play/new_trajectory.h"
-#include "services/zorvik.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
 
@@ -33,6 +33,7 @@
 class EffectsTest : public ::testing::Test {
   protected:
     EffectsTest() {
+        engine::Application::overrideDebugBuild(true);  // the log lines are part of what is checked
         engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         engine::setLogSink(
             [this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
@@ -60,7 +61,6 @@ class EffectsTest : public ::testing::Test {
         thrower = &player.addComponent<NewTrajectory>();
         gm->trajectoryPlayer = thrower;
         eng.frame();
-        ZORVIK::isDebugBuild = true;  // the log lines are part of what is checked
     }
     ~EffectsTest() override { engine::setLogSink({}); }
 

@@ -133,12 +133,10 @@ TEST(CameraTest, ScreenToWorldMatchesClosedForms) {
         // And back again.
         expectNear(cam.worldToScreenPoint(k.world), k.pixel, 2e-2f);
     }
-    screenSize() = {540, 960};
 }
 
 TEST(CameraTest, RayThroughPixelAndMainCameraChoice) {
     Engine engine;
-    screenSize() = {540, 960};
     GameObject& a = engine.scene().createObject("A");
     Camera& first = a.addComponent<Camera>();
     GameObject& b = engine.scene().createObject("B");

@@ -42,9 +42,33 @@ TEST_F(MaterialTest, ShadersLoadByNameWithTheirRenderState) {
     EXPECT_FALSE(soft->castShadows);
     EXPECT_EQ(soft->cull, CullMode::Off);
 
-    for (const char* name : {"Custom/RewindEffect", "Custom/Snow", "Custom/SnowDraw", "Unlit/Color",
-                             "Unlit/Texture", "Unlit/Transparent", "Particles/Additive"})
-        EXPECT_TRUE(Shader::find(name)) << name;
+    // Shaders that share their stages through includes keep their own render state.
+    struct State {
+        const char* name;
+        BlendMode blend;
+        int queue;
+        bool zWrite;
+    };
+    const State states[] = {
+        {"Custom/RewindEffect", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Custom/Snow", BlendMode::Off, RenderQueue::Opaque, true},
+        {"Custom/SnowDraw", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Custom/SnowPaint", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Unlit/Color", BlendMode::Off, RenderQueue::Opaque, true},
+        {"Unlit/Texture", BlendMode::Off, RenderQueue::Opaque, true},
+        {"Unlit/Transparent", BlendMode::Alpha, RenderQueue::Transparent, false},
+        {"Particles/Additive", BlendMode::Additive, RenderQueue::Transparent, false},
+    };
+    for (const State& st : states) {
+        const auto shader = Shader::find(st.name);
+        ASSERT_TRUE(shader) << st.name;
+        EXPECT_EQ(shader->blend, st.blend) << st.name;
+        EXPECT_EQ(shader->queue, st.queue) << st.name;
+        EXPECT_EQ(shader->zWrite, st.zWrite) << st.name;
+        // The engine's built-in include declares the vertex inputs.
+        EXPECT_NE(shader->source.find("layout(location = 0) in vec3 aPosition;"), std::string::npos)
+            << st.name;
+    }
     EXPECT_TRUE(lines.empty());
 
     EXPECT_FALSE(Material::create("Custom/NoSuchEffect"));
@@ -63,6 +87,8 @@ TEST_F(MaterialTest, MalformedShaderFilesAreRefused) {
         {"#include \"Include/Missing.glsl\"\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif",
          "include"},
         {"#include \"../secrets\"\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif", "include"},
+        {"#include \"Engine/Missing.glsl\"\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif",
+         "include"},
         {"void main() {}", "VERTEX"},
     };
     for (const Case& c : cases) {
@@ -186,16 +212,19 @@ TEST_F(MaterialTest, TemplatesNameMeshesMaterialsCamerasLightsAndParticles) {
 
     struct Bad {
         const char* component;
-        const char* key;
+        const char* problem;  // a part of the error line
     };
     const Bad bads[] = {
         {R"({"type": "MeshRenderer", "mesh": "teapot"})", "mesh"},
         {R"({"type": "MeshRenderer", "mesh": {"shape": "box", "lid": 1}})", "mesh/lid"},
         {R"({"type": "MeshRenderer", "material": "Materials/Missing"})", "material"},
-        {R"({"type": "Camera", "clear": "sometimes"})", "clear"},
+        {R"({"type": "Camera", "clear": "sometimes"})",
+         "/components/0/clear: unknown name 'sometimes' (expected one of color, depth, nothing)"},
         {R"({"type": "Camera", "cullingMask": ["Nowhere"]})", "cullingMask"},
-        {R"({"type": "ParticleSystem", "space": "outer"})", "space"},
-        {R"({"type": "Light", "shadows": 3})", "shadows"},
+        {R"({"type": "ParticleSystem", "space": "outer"})",
+         "/components/0/space: unknown name 'outer' (expected one of local, world)"},
+        {R"({"type": "Light", "shadows": 3})",
+         "/components/0/shadows: expected one of none, hard, soft"},
     };
     for (const Bad& b : bads) {
         lines.clear();
@@ -205,7 +234,7 @@ TEST_F(MaterialTest, TemplatesNameMeshesMaterialsCamerasLightsAndParticles) {
             nlohmann::json::parse(std::string(R"({"components": [)") + b.component + "]}");
         EXPECT_FALSE(instantiate(broken)) << b.component;
         ASSERT_FALSE(lines.empty()) << b.component;
-        EXPECT_NE(lines.back().find(b.key), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(b.problem), std::string::npos) << lines.back();
     }
 }
 

@@ -107,7 +107,6 @@ TEST_F(NullRenderTest, CamerasSeeWhatIsInViewOnTheirLayers) {
     engine.frame();
     EXPECT_EQ(back.pixelSize(), glm::ivec2(1080, 2340));
     EXPECT_EQ(screenSize(), glm::ivec2(1080, 2340));
-    screenSize() = {540, 960};
 }
 
 TEST_F(NullRenderTest, ShadowCastersComeFromTheSun) {

@@ -1,9 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,11 +20,10 @@ namespace {
 
 class VibrationTest : public ::testing::Test {
   protected:
-    ~VibrationTest() override { Vibration::setBackend(nullptr); }
+    Engine eng;
 };
 
 TEST_F(VibrationTest, RequestsReachTheInstalledBackendWithTheirGameTime) {
-    Engine eng;
     auto* recorder = Vibration::install(std::make_unique<RecordingVibration>());
     Vibration::vibrate(100);
     eng.runFrames(3);
@@ -35,6 +36,19 @@ TEST_F(VibrationTest, RequestsReachTheInstalledBackendWithTheirGameTime) {
     EXPECT_EQ(requests[1].milliseconds, 300);
     EXPECT_LT(requests[0].time, requests[1].time);
     EXPECT_DOUBLE_EQ(requests[1].time, later);
+}
+
+TEST_F(VibrationTest, TheRecordKeepsOnlyTheMostRecentRequests) {
+    auto* recorder = Vibration::install(std::make_unique<RecordingVibration>());
+    const int64_t total = RecordingVibration::RECENT_LIMIT * 4;
+    for (int64_t ms = 1; ms <= total; ++ms) Vibration::vibrate(ms);
+    const auto requests = recorder->requests();
+    ASSERT_EQ(requests.size(), RecordingVibration::RECENT_LIMIT);
+    EXPECT_EQ(requests.front().milliseconds, total - int64_t(RecordingVibration::RECENT_LIMIT) + 1);
+    EXPECT_EQ(requests.back().milliseconds, total);
+    EXPECT_EQ(recorder->requestCount(), size_t(total));
+    recorder->clear();
+    EXPECT_EQ(recorder->requestCount(), 0u);
 }
 
 TEST_F(VibrationTest, DurationsOfZeroOrLessAreIgnored) {
@@ -58,6 +72,25 @@ TEST_F(VibrationTest, InstallingReplacesTheBackend) {
     Vibration::vibrate(20);
     ASSERT_EQ(second->requests().size(), 1u);
     EXPECT_EQ(second->requests()[0].milliseconds, 20);
+}
+
+// Each run installs its own backend and destroys it when it ends, while another thread keeps
+// asking: its requests reach the running engine's backend, and none lands on an ended one
+// (the sanitizer build checks that).
+TEST(VibrationRunsTest, RequestsFromAnotherThreadMeetOnlyTheRunningBackend) {
+    std::atomic<bool> stop{false};
+    std::thread caller([&] {
+        while (!stop) Vibration::vibrate(10);
+    });
+    for (int run = 0; run < 20; ++run) {
+        Engine eng;
+        auto* recorder = Vibration::install(std::make_unique<RecordingVibration>());
+        while (recorder->requests().empty()) std::this_thread::yield();
+        eng.frame();
+    }
+    EXPECT_EQ(Vibration::backend(), nullptr) << "no run, no backend";
+    stop = true;
+    caller.join();
 }
 
 // A game controller made by SDL itself (a virtual device) that records what its motors are

@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <set>
 #include "harness.h"
-#include "platform/resources/resources.h"
 #include "platform/sdk/desktop_notify.h"
 #include "platform/sdk/local_notifications.h"
 #include "platform/sdk/service_files.h"
@@ -102,8 +101,9 @@ TEST_F(RemindersTest, ADueReminderIsShownAtTheNextStart) {
 }
 
 TEST_F(RemindersTest, TitleAndBodyComeFromTheSameIndex) {
-    const auto shipped =
-        engine::Resources::load<PushNotificationMessages>(LocalNotificationManager::MESSAGES_PATH);
+    boot();
+    const auto shipped = manager->messages;
+    h.reset();
     ASSERT_TRUE(shipped);
     const auto& titles = shipped->pushNotificationProperty.Title();
     const auto& bodies = shipped->pushNotificationProperty.Body();

@@ -157,19 +157,78 @@ TEST_F(LoadStageTest, BrokenStageFilesAreReportedWithTheProblemAndNothingCrashes
         {R"({"objs": [{"k": 5}], "ds": "1;Prefabs/Prop"})", "objs[0] names key 5"},
         {R"({"objs": [{"k": "five"}], "ds": "1;Prefabs/Prop"})", "objs[0].k"},
         {R"({"objs": [)", "malformed JSON"},
+        {R"({"objs": [{"k": 1}], "ds": "1;Prefabs/Missing"})", "no template at 'Prefabs/Missing'"},
+        // Values the physics engine cannot hold are refused before anything is built.
+        {R"({"objs": [{"k": 1, "s": {"x": 3e38, "y": 1000, "z": 1000}}], "ds": "1;Prefabs/Prop"})",
+         "objs[0].s.x: 3e+38"},
+        {R"({"objs": [{"k": 1}, {"k": 1, "p": {"x": 0, "y": 0, "z": -2e9}}], "ds": "1;Prefabs/Prop"})",
+         "objs[1].p.z"},
     };
+    // Each case is a stage of its own: a stage that was built is restored, not read again.
+    int level = 10;
     for (const Case& c : cases) {
         logLines.clear();
-        writeStage(3, c.text);
-        load(3);
-        EXPECT_TRUE(logged("3.txt")) << c.text;
-        EXPECT_TRUE(logged(c.problem)) << c.text << "\n"
-                                       << (logLines.empty() ? "" : logLines.back());
+        errorLines.clear();
+        writeStage(++level, c.text);
+        load(level);
+        EXPECT_TRUE(loggedError(std::to_string(level) + ".txt")) << c.text;
+        EXPECT_TRUE(loggedError(c.problem)) << c.text << "\n"
+                                            << (logLines.empty() ? "" : logLines.back());
         EXPECT_TRUE(gm->sections.empty());
+        EXPECT_EQ(gm->environment->childCount(), 0u) << c.text;
     }
-    writeStage(3, stage(1, 1));
-    load(3);
-    EXPECT_EQ(gm->sections.size(), 1u);
+    writeStage(11, stage(1, 1));
+    load(11);
+    EXPECT_EQ(gm->sections.size(), 1u) << "a refused file is read again";
+}
+
+// Loads that overlap, as when the screens start one on a return to the main menu while
+// another still runs: the load started last builds or restores the stage as if it had been
+// the only one, and the older one ends without touching the stage again.
+TEST_F(LoadStageTest, ALoadStartedWhileAnotherRunsTakesOver) {
+    writeStage(1, stage(12, 1));  // waits twice while it builds its props
+    writeStage(2, stage(3, 2));
+    writeStage(3, stage(11, 2));
+    struct Case {
+        int first, second;
+        bool halfBuilt;  // the first one has built some objects (else it waits before that)
+        size_t objects, sections;
+    };
+    const Case cases[] = {
+        {1, 2, false, 5, 2},   // two in a row, the first one waiting for its file
+        {2, 2, false, 5, 2},   // a restore while another restore waits
+        {2, 1, false, 13, 1},  // a rebuild while a restore waits
+        {3, 2, true, 5, 2},    // a different stage while the first is half built
+        {1, 1, true, 13, 1},   // the same stage while it is half built: no restore of half a stage
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.first) + " then " + std::to_string(c.second);
+        const engine::TaskHandle older = engine::startTask(*gm, gm->LoadStage(c.first));
+        if (c.halfBuilt)
+            for (int i = 0; i < 20 && gm->environment->childCount() == 0; ++i) eng.frame();
+        ASSERT_TRUE(engine::isTaskRunning(older)) << what;
+        if (c.halfBuilt) {
+            ASSERT_GT(gm->environment->childCount(), 0u) << what;
+        }
+        const engine::TaskHandle newer = engine::startTask(*ui, gm->LoadStage(c.second));
+        for (int i = 0; i < 200 && (engine::isTaskRunning(older) || engine::isTaskRunning(newer));
+             ++i)
+            eng.frame();
+        ASSERT_FALSE(engine::isTaskRunning(older) || engine::isTaskRunning(newer)) << what;
+
+        int roots = 0;
+        for (engine::GameObject* r : eng.scene().roots()) roots += r->name() == "Environment";
+        EXPECT_EQ(roots, 1) << what;
+        ASSERT_TRUE(gm->environment) << what;
+        EXPECT_EQ(gm->environment->childCount(), c.objects) << what;
+        EXPECT_EQ(gm->sections.size(), c.sections) << what;
+        EXPECT_EQ(gm->currStage, c.second) << what;
+        EXPECT_EQ(overlay->shownLevel, c.second) << what;
+        EXPECT_EQ(overlay->totalSections, int(c.sections)) << what;
+        eng.runFrames(15);
+        EXPECT_EQ(gm->currSection, 0) << what << ": the first section is entered once";
+        EXPECT_TRUE(gm->sections[0]->gameObject().activeSelf()) << what;
+    }
 }
 
 TEST_F(LoadStageTest, EmptyObjectListBuildsNothingAndTellsTheOverlayZero) {
@@ -255,10 +314,8 @@ TEST(DeviceSettingsTest, TheControllerSetsUpTheDeviceWhenItFirstRuns) {
         EXPECT_EQ(engine::Application::targetFrameRate(), 30);
         EXPECT_TRUE(engine::Application::screenNeverSleeps());
         EXPECT_FALSE(engine::Input::multiTouchEnabled());
-        EXPECT_EQ(ZORVIK::isDebugBuild, engine::Application::isDebugBuild());
+        EXPECT_EQ(ZORVIK::isDebugBuild.value(), engine::Application::isDebugBuild());
         EXPECT_EQ(gm.specialFxLoaded.size(), 2u);
-        engine::Input::setMultiTouchEnabled(true);
-        ZORVIK::isDebugBuild = true;
     }
 }
 

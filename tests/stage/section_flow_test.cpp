@@ -1,3 +1,4 @@
+#include "platform/resources/template.h"
 #include "play/new_trajectory.h"
 #include "stage_fixture.h"
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/storage/record_json.h"
 #include "stage/key_map.h"
+#include "stage/stage_file.h"
 #include "stage/stage_records.h"
 #include "stage_description.h"
 
@@ -87,6 +92,74 @@ TEST(StageRecordTest, DescriptionToolWritesWhatTheGameReads) {
 
     EXPECT_FALSE(makeStageFile(R"({"objects": [{"template": "A|B"}]})").ok());
     EXPECT_FALSE(makeStageFile(R"({"objects": [{"position": [0, 0, 0]}]})").ok());
+}
+
+TEST(StageFileTest, ReadsTheRecordAndItsKeyMapInOneGo) {
+    const StageFileRead read = readStageFile(
+        R"({"l": "Meadow", "objs": [{"k": 2, "p": {"x": 1500, "y": 0, "z": -500}}],
+            "ds": "2; Prefabs/A |3;Prefabs/B"})",
+        "/Map/default/1.txt");
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_TRUE(read.environment);
+    EXPECT_EQ(read.environment->l, "Meadow");
+    ASSERT_EQ(read.environment->objs.size(), 1u);
+    EXPECT_FLOAT_EQ(read.environment->objs[0].p.x, 1500) << "still in thousandths";
+    EXPECT_EQ(read.environment->dicts,
+              (std::map<int, std::string>{{2, " Prefabs/A "}, {3, "Prefabs/B"}}));
+    EXPECT_TRUE(read.environment->sceneObjects.empty());
+}
+
+TEST(StageFileTest, RefusesWhatCannotBeBuiltNamingTheFileAndTheKey) {
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"objs": [{"k": 1})", "malformed JSON"},
+        {"", "malformed JSON"},
+        {"[1, 2]", "not one JSON object"},
+        {R"({"ds": "1;A"})", "no \"objs\" list"},
+        {R"({"objs": [], "ds": ""})", "the key map (ds) is empty"},
+        {R"({"objs": [], "ds": "1;A|"})", "key map entry 1"},
+        {R"({"objs": [{"k": "one"}], "ds": "1;A"})", "objs[0].k: expected integer"},
+        {R"({"objs": {}, "ds": "1;A"})", "objs: expected array"},
+        {R"({"objs": [{"k": 1, "p": {"x": 1e39}}], "ds": "1;A"})",
+         "objs[0].p.x: number out of range"},
+        // Placements the physics engine cannot hold.
+        {R"({"objs": [{"k": 1, "s": {"x": 1000, "y": 3e38, "z": 1000}}], "ds": "1;A"})",
+         "objs[0].s.y: 3e+38 lies outside"},
+        {R"({"objs": [{"k": 1}, {"k": 1, "p": {"x": 0, "y": 0, "z": -2000000}}], "ds": "1;A"})",
+         "objs[1].p.z: -2e+06 lies outside"},
+        {R"({"objs": [{"k": 1, "r": {"x": 0, "y": 0, "z": 4e6}}], "ds": "1;A"})", "objs[0].r.z"},
+        {R"({"objs": [{"k": 1, "s": {"x": -200000, "y": 0, "z": 0}}], "ds": "1;A"})",
+         "objs[0].s.x"},
+    };
+    for (const Case& c : cases) {
+        const StageFileRead read = readStageFile(c.text, "/Map/default/7.txt");
+        EXPECT_FALSE(read.ok()) << c.text;
+        EXPECT_FALSE(read.environment) << c.text;
+        EXPECT_EQ(read.error.rfind("stage file /Map/default/7.txt: ", 0), 0u) << read.error;
+        EXPECT_NE(read.error.find(c.problem), std::string::npos) << c.text << " -> " << read.error;
+    }
+    // The bounds themselves are still good: a kilometre away, ten turns, a hundred times.
+    EXPECT_TRUE(readStageFile(R"({"objs": [{"k": 1, "p": {"x": -1000000, "y": 0, "z": 1000000},
+        "r": {"x": 3600000, "y": 0, "z": 0}, "s": {"x": 100000, "y": 0, "z": -100000}}],
+        "ds": "1;A"})",
+                              "f")
+                    .ok());
+}
+
+TEST(StageFileTest, EveryShippedStageReads) {
+    int files = 0;
+    const auto folder = std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "data/Map/default";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ostringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        const StageFileRead read = readStageFile(text.str(), entry.path().filename().string());
+        EXPECT_TRUE(read.ok()) << read.error;
+        ++files;
+    }
+    EXPECT_GE(files, 3);
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ class StageFixture : public ::testing::Test {
         std::filesystem::create_directories(dir / "data/Map/default");
         engine::Resources::setRoot(dir / "resources");
         engine::DataFiles::setRoot(dir / "data");
-        engine::setLogSink(
-            [this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
+            logLines.emplace_back(line);
+            if (level == engine::LogLevel::Error) errorLines.emplace_back(line);
+        });
         eng.addModule(std::make_unique<engine::PhysicsWorld>());
         eng.addModule(std::make_unique<engine::TweenModule>());
         engine::GameObject& managers = eng.scene().createObject("Managers");
@@ -62,8 +64,10 @@ class StageFixture : public ::testing::Test {
         for (int i = 0; i < maxFrames && engine::isTaskRunning(h); ++i) eng.frame();
         ASSERT_FALSE(engine::isTaskRunning(h)) << "LoadStage did not finish";
     }
-    bool logged(const std::string& part) const {
-        for (const auto& l : logLines)
+    bool logged(const std::string& part) const { return anyHolds(logLines, part); }
+    bool loggedError(const std::string& part) const { return anyHolds(errorLines, part); }
+    static bool anyHolds(const std::vector<std::string>& lines, const std::string& part) {
+        for (const auto& l : lines)
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
@@ -71,6 +75,7 @@ class StageFixture : public ::testing::Test {
     engine::Engine eng;
     std::filesystem::path dir;
     std::vector<std::string> logLines;
+    std::vector<std::string> errorLines;
     GameManager* gm = nullptr;
     UIManager* ui = nullptr;
     UIGameplay* overlay = nullptr;

@@ -274,6 +274,44 @@ TEST_F(KeyValueStoreTest, DamagedStoreGivesAnErrorAndIsLeftUntouched) {
     EXPECT_EQ(readBytes(file_), bytes);
 }
 
+// A database of someone else's that happens to have a "kv" is refused, and not a byte of it
+// changes: not even the journal mode in its header.
+TEST_F(KeyValueStoreTest, AKvOfAnotherShapeIsRefusedAndTheFileLeftAsItWas) {
+    const char* schemas[] = {
+        "CREATE TABLE kv (name TEXT, data BLOB); INSERT INTO kv VALUES ('a', x'00')",
+        "CREATE TABLE kv (key TEXT, value TEXT)",
+        "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT, extra INTEGER)",
+        "CREATE TABLE kv (key INTEGER PRIMARY KEY, value TEXT)",
+        "CREATE TABLE t (key TEXT PRIMARY KEY, value TEXT); CREATE VIEW kv AS SELECT * FROM t",
+        "CREATE TABLE t (key TEXT, value TEXT); CREATE INDEX kv ON t (key)",
+    };
+    for (const char* schema : schemas) {
+        SCOPED_TRACE(schema);
+        std::filesystem::remove(file_);
+        {
+            RawConnection raw(file_);
+            ASSERT_TRUE(raw.exec(schema));
+        }
+        const std::string before = readBytes(file_);
+        auto opened = KeyValueStore::open(file_);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.error.find(file_.string()), std::string::npos) << opened.error;
+        EXPECT_NE(opened.error.find("unexpected shape"), std::string::npos) << opened.error;
+        EXPECT_EQ(readBytes(file_), before);
+        EXPECT_EQ(fileNames(dir_.path()), std::set<std::string>{"store.sqlite3"});
+    }
+
+    // The shape this store makes is taken as its own, also from a file made elsewhere.
+    std::filesystem::remove(file_);
+    {
+        RawConnection raw(file_);
+        ASSERT_TRUE(
+            raw.exec("CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                     "INSERT INTO kv VALUES ('data', 'kept')"));
+    }
+    EXPECT_EQ(openStore()->getString("data"), "kept");
+}
+
 TEST_F(KeyValueStoreTest, UnopenablePathGivesAnErrorNamingIt) {
     writeBytes(dir_.path() / "plain-file", "x");
     std::filesystem::path path = dir_.path() / "plain-file" / "store.sqlite3";

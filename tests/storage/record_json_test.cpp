@@ -197,6 +197,40 @@ TEST(RecordJsonRead, NestedReadPrefixesThePath) {
     EXPECT_EQ(result.error, "stages[0].p.y: expected number, found string");
 }
 
+TEST(RecordJsonSalvage, FieldsThatReadAreKeptAndTheRestKeepTheirValues) {
+    Sample sample;
+    const engine::SalvageResult result = engine::salvageRecord(
+        R"({"level":7,"count":-1,"sound":"yes","name":"Kept","tags":["a",4],"extra":{}})", sample);
+    EXPECT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(result.fieldErrors,
+              (std::vector<std::string>{"count: integer out of range",
+                                        "sound: expected boolean, "
+                                        "found string",
+                                        "tags[1]: expected string, found number"}));
+    EXPECT_EQ(sample.level, 7);
+    EXPECT_EQ(sample.name, "Kept");
+    EXPECT_EQ(sample.count, 0u);
+    EXPECT_TRUE(sample.sound);
+    EXPECT_EQ(sample.tags, std::vector<std::string>{"BA001"}) << "a list is kept or lost whole";
+    EXPECT_FALSE(result.complete());
+
+    Sample whole;
+    EXPECT_TRUE(engine::salvageRecord(R"({"level":2})", whole).complete());
+    EXPECT_EQ(whole.level, 2);
+}
+
+TEST(RecordJsonSalvage, TextThatIsNoObjectGivesNothing) {
+    for (const char* text : {"garbage", "{\"level\": 3, \"gem\": ", "[1, 2]", "7", ""}) {
+        Sample sample;
+        sample.level = 9;
+        const engine::SalvageResult result = engine::salvageRecord(text, sample);
+        EXPECT_FALSE(result.error.empty()) << text;
+        EXPECT_TRUE(result.fieldErrors.empty()) << text;
+        EXPECT_EQ(sample.level, 9) << text;
+        EXPECT_EQ(sample.tags, std::vector<std::string>{"BA001"}) << text;
+    }
+}
+
 TEST(RecordJsonWrite, KeysFollowDeclarationOrder) {
     EXPECT_EQ(writeRecord(Sample{}),
               R"({"level":1,"big":0,"count":0,"f":0.5,"d":0.0,"sound":true,"name":"Ball",)"

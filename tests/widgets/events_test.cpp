@@ -280,6 +280,7 @@ TEST_F(Events, ListenersAddedAndRemovedAtRunTime) {
 TEST_F(Events, NonInteractableButtonIgnoresClicksAndShowsItsState) {
     int clicks = 0;
     Button& b = button("B", canvas.gameObject(), {0, 0}, {100, 100});
+    b.fadeDuration = 0;  // each state's tint at once
     b.onClick.add([&] { ++clicks; });
     Image& look = *b.gameObject().getComponent<Image>();
     b.setInteractable(false);

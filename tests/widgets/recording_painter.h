@@ -21,24 +21,31 @@ class RecordingPainter : public engine::Painter2D {
         float fontSize;
         glm::vec4 colour;
         engine::TextAlign align;
+        engine::TextStyle style;
     };
-    // Every call in order: quads and labels by index into their lists.
+    // Every call, by kind, in order.
     std::vector<Quad> quads;
+    std::vector<engine::RoundedRect> shapes;
     std::vector<Label> labels;
 
+    using Painter2D::drawText;
+    using Painter2D::measureText;
     void drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const engine::ImageData* image,
                   glm::vec4 uv, float fill) override {
         quads.push_back({min, max, colour, image, uv, fill});
     }
-    void drawText(std::string_view text, glm::vec2 min, glm::vec2 max, float fontSize,
-                  glm::vec4 colour, engine::TextAlign align) override {
-        labels.push_back({std::string(text), min, max, fontSize, colour, align});
+    void drawRoundedRect(const engine::RoundedRect& shape) override { shapes.push_back(shape); }
+    void drawText(std::string_view text, glm::vec2 min, glm::vec2 max,
+                  const engine::TextStyle& style) override {
+        labels.push_back(
+            {std::string(text), min, max, style.size, style.colour, style.align, style});
     }
-    float measureText(std::string_view text, float fontSize) override {
-        return float(text.size()) * fontSize * 0.5f;
+    float measureText(std::string_view text, const engine::FontFace&, float size) override {
+        return float(text.size()) * size * 0.5f;
     }
     void clear() {
         quads.clear();
+        shapes.clear();
         labels.clear();
     }
 };

@@ -9,7 +9,9 @@
 #include "platform/core/log.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
+#include "platform/widgets/canvas_group.h"
 #include "platform/widgets/horizontal_layout_group.h"
+#include "platform/widgets/icon_names.h"
 #include "platform/widgets/rect_mask.h"
 #include "platform/widgets/scroll_rect.h"
 #include "platform/widgets/sprite_set.h"
@@ -187,7 +189,6 @@ TEST_F(UiResources, TemplatesDeclareAWholeScreen) {
         return true;
     });
     tap({50, 50});
-    setBoundCallDispatcher({});
     EXPECT_EQ(calls, (std::vector<std::string>{"UI(Clone).Resume"}));
 }
 
@@ -196,6 +197,110 @@ TEST_F(UiResources, AnUnknownNameFailsTheBuild) {
     EXPECT_EQ(instantiate(*Resources::load<Template>("Prefabs/Bad")), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("alignment: unknown name 'Middle'"), std::string::npos) << errors[0];
+}
+
+TEST_F(UiResources, LookFieldsReadFromATemplate) {
+    text("Sprites/Icons/SoundOn.sprite.json", R"({"icon": "volume_up"})");
+    text("Prefabs/UI/Menu.json", R"({
+      "name": "Menu",
+      "components": [{"type": "Canvas"},
+                     {"type": "CanvasGroup", "alpha": 0.5, "interactable": false,
+                      "blocksRaycasts": false}],
+      "children": [
+        {"name": "Sound",
+         "components": [
+           {"type": "RectTransform", "sizeDelta": [80, 80]},
+           {"type": "Image", "color": "#ff8000", "topColor": "#ffffff80", "cornerRadius": 40,
+            "border": {"width": 3}, "shadow": {"offset": [0, -6], "color": [0, 0, 0, 0.5]}},
+           {"type": "Button", "fadeDuration": 0.2, "pressedScale": 0.9, "greyWhenDisabled": false,
+            "clickSound": "Button_Positive", "pressedColor": "#cccccc",
+            "pressedSprite": "Sprites/Icons/SoundOn"}],
+         "children": [
+           {"name": "Icon", "components": [{"type": "Image", "icon": "vibration",
+                                            "imageType": "Filled", "fillStyle": "Shrink"}]},
+           {"name": "Label", "components": [
+             {"type": "Text", "text": "ON", "font": "Dosis", "fontWeight": "Medium",
+              "outline": {"color": "#102040"}, "shadow": null}]}]}]
+    })");
+    GameObject* ui = instantiate(*Resources::load<Template>("Prefabs/UI/Menu"));
+    ASSERT_TRUE(ui) << (errors.empty() ? "" : errors[0]);
+
+    const CanvasGroup& group = *ui->getComponent<CanvasGroup>();
+    EXPECT_FLOAT_EQ(group.alpha(), 0.5f);
+    EXPECT_FALSE(group.interactable);
+    EXPECT_FALSE(group.blocksRaycasts);
+
+    const Image& disc = *ui->find("Sound")->getComponent<Image>();
+    EXPECT_EQ(disc.color, glm::vec4(1, 128 / 255.0f, 0, 1));
+    EXPECT_EQ(disc.topColor, glm::vec4(1, 1, 1, 128 / 255.0f));
+    EXPECT_FLOAT_EQ(disc.cornerRadius, 40);
+    ASSERT_TRUE(disc.border && disc.shadow);
+    EXPECT_FLOAT_EQ(disc.border->width, 3);
+    EXPECT_EQ(disc.border->color, Outline{}.color) << "keys left out keep their defaults";
+    EXPECT_EQ(disc.shadow->offset, glm::vec2(0, -6));
+    EXPECT_FLOAT_EQ(disc.shadow->blur, Shadow{}.blur);
+
+    const Button& sound = *ui->find("Sound")->getComponent<Button>();
+    EXPECT_FLOAT_EQ(sound.fadeDuration, 0.2f);
+    EXPECT_FLOAT_EQ(sound.pressedScale, 0.9f);
+    EXPECT_FALSE(sound.greyWhenDisabled);
+    EXPECT_EQ(sound.clickSound, "Button_Positive");
+    EXPECT_EQ(sound.pressedColor, glm::vec4(0.8f, 0.8f, 0.8f, 1));
+    ASSERT_TRUE(sound.pressedSprite);
+    EXPECT_TRUE(sound.pressedSprite->isIcon());
+    EXPECT_EQ(sound.pressedSprite->glyph, *iconCodepoint("volume_up"));
+    EXPECT_EQ(sound.pressedSprite->name, "SoundOn");
+
+    const Image& icon = *ui->find("Sound/Icon")->getComponent<Image>();
+    ASSERT_TRUE(icon.sprite);
+    EXPECT_EQ(icon.sprite->glyph, *iconCodepoint("vibration"));
+    EXPECT_EQ(icon.fillStyle, Image::FillStyle::Shrink);
+
+    const Text& label = *ui->find("Sound/Label")->getComponent<Text>();
+    EXPECT_EQ(label.font, (FontFace{"Dosis", FontWeight::Medium}));
+    ASSERT_TRUE(label.outline);
+    EXPECT_FLOAT_EQ(label.outline->width, Outline{}.width);
+    EXPECT_EQ(label.outline->color, glm::vec4(16 / 255.0f, 32 / 255.0f, 64 / 255.0f, 1));
+    EXPECT_FALSE(label.shadow);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(UiResources, BadLookFieldsNameTheFileThePathAndTheKey) {
+    struct Case {
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "Image", "icon": "volume_upp"})", "/icon: unknown icon 'volume_upp'"},
+        {R"({"type": "Image", "color": "#12345"})", "/color: expected a colour"},
+        {R"({"type": "Image", "topColor": "red"})", "/topColor: expected a colour"},
+        {R"({"type": "Image", "shadow": {"blurr": 3}})", "/shadow/blurr: unknown key"},
+        {R"({"type": "Image", "shadow": 3})", "/shadow: expected an object or null"},
+        {R"({"type": "Image", "border": {"width": -1}})", "/border/width: must not be negative"},
+        {R"({"type": "Image", "fillStyle": "Squeeze"})", "/fillStyle: unknown name 'Squeeze'"},
+        {R"({"type": "Text", "fontWeight": "Heavy"})", "/fontWeight: unknown name 'Heavy'"},
+        {R"({"type": "Text", "outline": {"width": "thick"}})", "/outline/width: expected a number"},
+        {R"({"type": "Button", "pressedScale": "small"})", "/pressedScale: expected a number"},
+        {R"({"type": "CanvasGroup", "alpha": true})", "/alpha: expected a number"},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        text("Prefabs/Bad.json", std::string(R"({"children": [{"name": "Panel", "components": [)") +
+                                     c.component + "]}]}");
+        Resources::clearCache();
+        EXPECT_EQ(instantiate(*Resources::load<Template>("Prefabs/Bad")), nullptr) << c.component;
+        ASSERT_EQ(errors.size(), 1u) << c.component;
+        EXPECT_NE(errors[0].find("template 'Prefabs/Bad'"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::string("/children/0/components/0") + c.message),
+                  std::string::npos)
+            << errors[0];
+    }
+    text("Sprites/Bad.sprite.json", R"({"icon": "volume_up", "rect": [0, 0, 1, 1]})");
+    errors.clear();
+    EXPECT_FALSE(Resources::load<Sprite>("Sprites/Bad"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"rect\" is not a field of an icon sprite"), std::string::npos)
+        << errors[0];
 }
 
 }  // namespace

@@ -124,7 +124,6 @@ TEST_F(Scrolling, PressStopsTheGlideAndMotionIgnoresTheTimeScale) {
     input->press({200, 150});
     eng.frame();
     EXPECT_EQ(scroll->velocity().x, 0.0f);
-    Time::setTimeScale(1);
 }
 
 TEST_F(Scrolling, NormalizedPositionMapsTheContentRange) {

@@ -25,10 +25,8 @@ class UiTest : public ::testing::Test {
         input = source.get();
         eng.addModule(std::make_unique<engine::InputModule>(std::move(source)));
         events = &engine::EventSystem::install(eng);
-        screenBefore = engine::screenSize();
         engine::screenSize() = {600, 960};
     }
-    ~UiTest() override { engine::screenSize() = screenBefore; }
 
     engine::Scene& scene() { return eng.scene(); }
 
@@ -65,5 +63,4 @@ class UiTest : public ::testing::Test {
     engine::Engine eng;
     engine::ScriptedInput* input = nullptr;
     engine::EventSystem* events = nullptr;
-    glm::ivec2 screenBefore{0};
 };

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
 
@@ -93,9 +94,9 @@ void Animator::onEnable() {
     if (AnimationModule* m = animationModule()) {
         m->add(*this);
     } else {
-        static uint64_t warnedRun = 0;
-        if (warnedRun != Engine::runId()) {
-            warnedRun = Engine::runId();
+        static PerRun<bool> warned;
+        if (!warned) {
+            warned = true;
             logError("Animator on '" + gameObject().path() +
                      "' will not play: add engine::AnimationModule to the engine");
         }

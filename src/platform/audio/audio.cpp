@@ -1,32 +1,40 @@
 #include "platform/audio/audio.h"
 
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 
 namespace engine {
 namespace {
 
-AudioBackend* gBackend = nullptr;
+struct CurrentBackend {
+    AudioBackend* backend = nullptr;
+};
 
 }  // namespace
 
 void Audio::setPaused(bool paused) {
-    if (gBackend) gBackend->setPaused(paused);
+    if (AudioBackend* b = backend()) b->setPaused(paused);
 }
 
 bool Audio::paused() {
-    return gBackend && gBackend->paused();
+    const AudioBackend* b = backend();
+    return b && b->paused();
 }
 
 AudioBackend* Audio::backend() {
-    return gBackend;
+    const RunContext* run = RunContext::active();
+    const CurrentBackend* c = run ? run->find<CurrentBackend>() : nullptr;
+    return c ? c->backend : nullptr;
 }
 
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
-    gBackend = backend_.get();
+    RunContext::current().get<CurrentBackend>().backend = backend_.get();
 }
 
 AudioModule::~AudioModule() {
-    if (gBackend == backend_.get()) gBackend = nullptr;
+    RunContext* run = RunContext::active();
+    if (auto* c = run ? run->find<CurrentBackend>() : nullptr; c && c->backend == backend_.get())
+        c->backend = nullptr;
 }
 
 void AudioModule::endFrame() {

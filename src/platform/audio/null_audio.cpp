@@ -13,6 +13,8 @@ VoiceId NullAudioBackend::start(const VoiceStart& voice) {
     if (!voice.clip) return 0;
     played_.push_back({voice.clip->name, voice.channel, Time::state().unscaledTime, voice.loop,
                        voice.volume, paused_});
+    if (played_.size() > RECENT_LIMIT) played_.pop_front();
+    ++startCount_;
     const VoiceId id = next_++;
     voices_[id] = {voice.clip->length(), 0, voice.loop, voice.volume};
     return id;

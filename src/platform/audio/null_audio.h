@@ -1,16 +1,17 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/audio/audio_backend.h"
 
 namespace engine {
 
-// The sound of headless runs: nothing is heard; every start is recorded, and voices play
-// out as the audio module advances them each frame (by the frame's real time, not while the
-// global pause is on), so that tests can ask what is sounding at any moment.
+// The sound of headless runs: nothing is heard; the most recent starts are recorded, and
+// voices play out as the audio module advances them each frame (by the frame's real time, not
+// while the global pause is on), so that tests can ask what is sounding at any moment.
 class NullAudioBackend : public AudioBackend {
   public:
     struct Played {
@@ -33,8 +34,12 @@ class NullAudioBackend : public AudioBackend {
     bool paused() const override { return paused_; }
     void advance(float seconds) override;
 
-    // Every start since the backend was made, in order.
-    const std::vector<Played>& played() const { return played_; }
+    // The most recent starts (at most RECENT_LIMIT), oldest first: a run that plays for hours
+    // keeps a bounded record.
+    static constexpr std::size_t RECENT_LIMIT = 256;
+    const std::deque<Played>& played() const { return played_; }
+    // Starts since the backend was made, also those that left the recent record.
+    std::size_t startCount() const { return startCount_; }
     // Voices sounding now / those of them that can be heard (not muted, not paused).
     size_t playingCount() const { return voices_.size(); }
     size_t audibleCount() const;
@@ -47,7 +52,8 @@ class NullAudioBackend : public AudioBackend {
         float volume = 1;
     };
     std::unordered_map<VoiceId, Voice> voices_;
-    std::vector<Played> played_;
+    std::deque<Played> played_;
+    std::size_t startCount_ = 0;
     VoiceId next_ = 1;
     bool paused_ = false;
 };

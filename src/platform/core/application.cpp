@@ -1,7 +1,10 @@
 #include "platform/core/application.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "platform/core/run_context.h"
 
 namespace engine {
 namespace {
@@ -11,12 +14,12 @@ struct Settings {
     bool screenNeverSleeps = false;
     int qualityLevel = 0;
     int memoryOverride = 0;
+    std::optional<bool> debugOverride;
     bool quit = false;
 };
 
 Settings& settings() {
-    static Settings s;
-    return s;
+    return RunContext::current().get<Settings>();
 }
 
 int readMemoryMB() {
@@ -37,11 +40,18 @@ int readMemoryMB() {
 }  // namespace
 
 bool Application::isDebugBuild() {
+    if (const RunContext* run = RunContext::active())
+        if (const Settings* s = run->find<Settings>(); s && s->debugOverride)
+            return *s->debugOverride;
 #ifdef NDEBUG
     return false;
 #else
     return true;
 #endif
+}
+
+void Application::overrideDebugBuild(bool debug) {
+    settings().debugOverride = debug;
 }
 
 int Application::targetFrameRate() {
@@ -80,9 +90,6 @@ bool Application::quitRequested() {
 }
 void Application::clearQuit() {
     settings().quit = false;
-}
-void Application::reset() {
-    settings() = Settings{};
 }
 
 }  // namespace engine

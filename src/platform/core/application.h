@@ -4,11 +4,14 @@
 
 namespace engine {
 
-// Device-wide settings and facts, as a phone engine exposes them.
+// Device-wide settings and facts, as a phone engine exposes them. The settings belong to the
+// run: every engine starts from the defaults.
 class Application {
   public:
-    // True in builds without NDEBUG (the developer build).
+    // True in builds without NDEBUG (the developer build); tests may pretend the other kind
+    // of build for the rest of the run.
     static bool isDebugBuild();
+    static void overrideDebugBuild(bool debug);
 
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
@@ -25,9 +28,6 @@ class Application {
     static void quit();
     static bool quitRequested();
     static void clearQuit();
-
-    // Resets every setting to its start value (a new engine does this).
-    static void reset();
 };
 
 }  // namespace engine

@@ -1,19 +1,28 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "platform/core/application.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
-#include "platform/task/async.h"
 
 namespace engine {
 namespace {
 
-Engine* gEngine = nullptr;
+// Read from other threads too (RunContext::active).
+std::atomic<Engine*> gEngine{nullptr};
 uint64_t gRunId = 0;
+
+std::vector<Engine::ModuleFactory>& standardModules() {
+    static std::vector<Engine::ModuleFactory> factories;
+    return factories;
+}
 
 double wallSeconds() {
     using clock = std::chrono::steady_clock;
@@ -22,32 +31,59 @@ double wallSeconds() {
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(config) {
+Engine::Engine(EngineConfig config) : config_(config), run_(std::make_unique<RunContext>()) {
     assert(!gEngine && "only one Engine may exist at a time");
-    gEngine = this;
+    {
+        std::unique_lock lock(RunContext::runLock());
+        gEngine = this;
+    }
     ++gRunId;
-    Time::state() = Time::State{};
-    Application::reset();
-    tasks_ = std::make_unique<TaskScheduler>();
+    for (ModuleFactory make : standardModules()) addModule(make());
     scene_ = std::make_unique<Scene>();
 }
 
 Engine::~Engine() {
-    // The scene goes first: destroy hooks may still stop tasks or talk to modules.
+    // The scene goes first: destroy hooks may still stop tasks or talk to modules. Then the
+    // modules in the order they were added, the standard ones (the task scheduler) first.
     scene_.reset();
-    tasks_.reset();
+    for (auto& m : modules_) m.reset();
     modules_.clear();
-    AsyncPublisher::discardAll();
-    gEngine = nullptr;
+    // The run's state goes last, once no engine is current any more (and no other thread is
+    // still inside the run: RunContext::withActive).
+    {
+        std::unique_lock lock(RunContext::runLock());
+        gEngine = nullptr;
+    }
+    run_.reset();
+}
+
+bool Engine::registerStandardModule(ModuleFactory factory) {
+    standardModules().push_back(factory);
+    return true;
 }
 
 Engine& Engine::current() {
-    assert(gEngine && "no Engine: create an engine::Engine first");
-    return *gEngine;
+    Engine* engine = gEngine.load();
+    assert(engine && "no Engine: create an engine::Engine first");
+    return *engine;
 }
 
 bool Engine::exists() {
     return gEngine != nullptr;
+}
+
+RunContext& RunContext::current() {
+    return Engine::current().run();
+}
+
+RunContext* RunContext::active() {
+    Engine* engine = gEngine.load();
+    return engine ? &engine->run() : nullptr;
+}
+
+std::shared_mutex& RunContext::runLock() {
+    static std::shared_mutex m;
+    return m;
 }
 uint64_t Engine::runId() {
     return gRunId;
@@ -56,6 +92,10 @@ uint64_t Engine::runId() {
 EngineModule& Engine::addModule(std::unique_ptr<EngineModule> module) {
     modules_.push_back(std::move(module));
     return *modules_.back();
+}
+
+void Engine::reach(FramePoint point) {
+    for (auto& m : modules_) m->atFramePoint(point);
 }
 
 float Engine::nextFrameTime() {
@@ -94,7 +134,7 @@ void Engine::frame() {
         ++clock.stepCount;
         for (auto& m : modules_) m->physicsStep(float(step));
         clock.inFixedStep = false;
-        tasks_->resumePhysicsStep();
+        reach(FramePoint::AfterPhysicsStep);
     }
     // 2. Input.
     for (auto& m : modules_) m->beginFrame();
@@ -102,18 +142,17 @@ void Engine::frame() {
     scene_->runStart();
     scene_->runUpdate();
     // 4. Asynchronous results, then frame, time and condition waits.
-    AsyncPublisher::publishReady(config_.headless);
-    tasks_->resumeFrame();
+    reach(FramePoint::AfterUpdate);
     // 5.-7.
     for (auto& m : modules_) m->advanceTweens(dt);
     for (auto& m : modules_) m->advanceAnimation(dt);
     for (auto& m : modules_) m->render();
     // 8. End of frame.
-    tasks_->resumeEndOfFrame();
+    reach(FramePoint::EndOfFrame);
     for (auto& m : modules_) m->endFrame();
     // 9. Removal.
     scene_->flushDestroyed();
-    tasks_->sweep();
+    reach(FramePoint::AfterRemoval);
 }
 
 void Engine::runFrames(int count) {

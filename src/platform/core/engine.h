@@ -4,17 +4,28 @@
 #include <vector>
 
 #include "platform/core/scene.h"
-#include "platform/task/task_scheduler.h"
 
 namespace engine {
 
-// A system the engine drives at fixed points of the frame (physics, input, tweens,
+class RunContext;
+
+// The points of the frame where waiting work resumes (the task scheduler's).
+enum class FramePoint {
+    AfterPhysicsStep,  // after each physics step and its notifications (every module's)
+    AfterUpdate,       // after the per-frame hooks, before tweens
+    EndOfFrame,        // after rendering, before the modules' endFrame
+    AfterRemoval,      // after destroyed objects were removed
+};
+
+// A system the engine drives at fixed points of the frame (tasks, physics, input, tweens,
 // animation, rendering, audio). Each hook is optional.
 class EngineModule {
   public:
     virtual ~EngineModule() = default;
     // One physics step of `step` seconds, then that step's contact and trigger notifications.
     virtual void physicsStep(float /*step*/) {}
+    // Called at each FramePoint, module by module.
+    virtual void atFramePoint(FramePoint /*point*/) {}
     // Input sampling for this frame.
     virtual void beginFrame() {}
     virtual void advanceTweens(float /*dt*/) {}
@@ -35,16 +46,19 @@ struct EngineConfig {
 // The frame, in order (the only place it is implemented):
 //   1. Physics, zero or more times: while the accumulated game time holds a fixed step
 //      (Time::fixedDeltaTime(), 0.02 s): fixed-step hooks; one physics step with its contact
-//      and trigger notifications (modules' physicsStep); tasks waiting for the physics step.
+//      and trigger notifications (modules' physicsStep); tasks waiting for the physics step
+//      (FramePoint::AfterPhysicsStep).
 //   2. Input is sampled (modules' beginFrame).
 //   3. First-run hooks of new components, then every active component's per-frame hook.
 //   4. Finished asynchronous operations are published; tasks waiting for the next frame, for
-//      game seconds that have passed, for a condition or an operation resume.
+//      game seconds that have passed, for a condition or an operation resume
+//      (FramePoint::AfterUpdate).
 //   5. Tweens advance; their completion callbacks run here.
 //   6. Animation state machines advance: state changes, events, state-exit hooks.
 //   7. Rendering: cameras, image effects, the UI on top.
-//   8. Tasks waiting for the end of the frame resume.
-//   9. Destroyed objects are removed; handles to them read as absent from now on.
+//   8. Tasks waiting for the end of the frame resume (FramePoint::EndOfFrame).
+//   9. Destroyed objects are removed; handles to them read as absent from now on. Tasks whose
+//      host is gone are dropped (FramePoint::AfterRemoval).
 // Inputs: the frame time (fixed when headless, measured otherwise) and the time scale.
 // State: the physics accumulator. Outputs: the clocks of Time, hooks and task resumes.
 class Engine {
@@ -61,11 +75,18 @@ class Engine {
     static uint64_t runId();
 
     const EngineConfig& config() const { return config_; }
+    // This run's state (clocks, input, settings, installed backends, ...): fresh with every
+    // engine, destroyed after the scene and the modules.
+    RunContext& run() { return *run_; }
     Scene& scene() { return *scene_; }
-    TaskScheduler& tasks() { return *tasks_; }
 
     // Modules run in the order they were added. The engine owns them.
     EngineModule& addModule(std::unique_ptr<EngineModule> module);
+    // Modules every engine starts with (the task scheduler), registered once by the module's
+    // own code from a static initialiser; each engine adds one of each, in registration
+    // order, before any other.
+    using ModuleFactory = std::unique_ptr<EngineModule> (*)();
+    static bool registerStandardModule(ModuleFactory factory);
     template <class M>
     M* module() const {
         for (const auto& m : modules_)
@@ -84,8 +105,10 @@ class Engine {
   private:
     float nextFrameTime();
 
+    void reach(FramePoint point);
+
     EngineConfig config_;
-    std::unique_ptr<TaskScheduler> tasks_;
+    std::unique_ptr<RunContext> run_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     double accumulator_ = 0;

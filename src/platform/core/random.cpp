@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include "platform/core/run_context.h"
+
 namespace engine {
 namespace {
 
@@ -9,8 +11,7 @@ struct Pcg32 {
 };
 
 Pcg32& rng() {
-    static Pcg32 r;
-    return r;
+    return RunContext::current().get<Pcg32>();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace engine {
 
 // The one source of randomness of the game (PCG32). Seeded by --seed; the same seed gives the
-// same sequence on every machine.
+// same sequence on every machine. Each run (engine) starts from the same unseeded state.
 class Random {
   public:
     static void seed(uint64_t seed);

@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/log.h"
 
@@ -138,7 +139,9 @@ void Scene::removeComponentNow(Component& c) {
 
 void Scene::flushDestroyed() {
     // Hooks may destroy more; keep going until nothing is queued (bounded to catch loops).
-    for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty());
+    constexpr int kMaxRounds = 64;
+    int round = 0;
+    for (; round < kMaxRounds && (!destroyQueue_.empty() || !componentDestroyQueue_.empty());
          ++round) {
         auto components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
@@ -149,6 +152,11 @@ void Scene::flushDestroyed() {
         for (const Ref<GameObject>& ref : objects)
             if (GameObject* go = ref.get()) removeNow(*go);
     }
+    if (round == kMaxRounds && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        logWarning("scene: destroy hooks still destroyed more after " + std::to_string(kMaxRounds) +
+                   " rounds (" + std::to_string(destroyQueue_.size()) + " objects, " +
+                   std::to_string(componentDestroyQueue_.size()) +
+                   " components left for the next frame): a destroy hook keeps destroying");
     if (objectsRemoved_) {
         std::erase_if(objects_, [](const auto& p) { return !p; });
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;

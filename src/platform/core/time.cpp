@@ -1,10 +1,11 @@
 #include "platform/core/time.h"
 
+#include "platform/core/run_context.h"
+
 namespace engine {
 
 Time::State& Time::state() {
-    static State s;
-    return s;
+    return RunContext::current().get<State>();
 }
 
 }  // namespace engine

@@ -34,7 +34,8 @@ class Time {
         uint64_t stepCount = 0;
         bool inFixedStep = false;
     };
-    // The engine's clock state; written by the engine's frame loop only.
+    // The running engine's clock state (each engine starts from zero); written by the
+    // engine's frame loop only.
     static State& state();
 };
 

@@ -1,23 +1,24 @@
 #include "platform/input/input.h"
 
+#include "platform/core/run_context.h"
+
 namespace engine {
 namespace {
 
-struct Settings {
+struct InputRun {
+    InputEvents frame;
     float sensitivity = 0.1f;
     bool multiTouch = true;
 };
 
-Settings& settings() {
-    static Settings s;
-    return s;
+InputRun& run() {
+    return RunContext::current().get<InputRun>();
 }
 
 }  // namespace
 
 InputEvents& Input::state() {
-    static InputEvents s;
-    return s;
+    return run().frame;
 }
 
 bool Input::pointerPressed() {
@@ -43,22 +44,22 @@ bool Input::keyHeld(std::string_view name) {
 }
 
 float Input::axis(std::string_view name) {
-    if (name == "Mouse X") return state().pointerMotion.x * settings().sensitivity;
-    if (name == "Mouse Y") return state().pointerMotion.y * settings().sensitivity;
+    if (name == "Mouse X") return state().pointerMotion.x * run().sensitivity;
+    if (name == "Mouse Y") return state().pointerMotion.y * run().sensitivity;
     return 0.0f;
 }
 
 float Input::axisSensitivity() {
-    return settings().sensitivity;
+    return run().sensitivity;
 }
 void Input::setAxisSensitivity(float s) {
-    settings().sensitivity = s;
+    run().sensitivity = s;
 }
 bool Input::multiTouchEnabled() {
-    return settings().multiTouch;
+    return run().multiTouch;
 }
 void Input::setMultiTouchEnabled(bool enabled) {
-    settings().multiTouch = enabled;
+    run().multiTouch = enabled;
 }
 
 void InputModule::beginFrame() {

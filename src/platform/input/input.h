@@ -33,7 +33,7 @@ class InputSource {
 
 // The frame's input as the game reads it. Pointer positions are in pixels of the drawable
 // area, measured from the bottom-left corner, y up. There is one pointer (the left mouse
-// button or the first finger).
+// button or the first finger). The state and the settings belong to the run.
 class Input {
   public:
     static bool pointerPressed();   // went down this frame

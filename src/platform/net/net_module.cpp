@@ -4,6 +4,13 @@
 #include "platform/net/service_threads.h"
 
 namespace engine {
+namespace {
+
+// Every engine has one, so that no run ends with a service thread still going.
+const bool kStandardModule = Engine::registerStandardModule(
+    []() -> std::unique_ptr<EngineModule> { return std::make_unique<NetModule>(); });
+
+}  // namespace
 
 NetModule::NetModule() {
     MainThreadQueue::clear();

@@ -8,6 +8,7 @@ namespace engine {
 // that service threads handed back (MainThreadQueue), so their callbacks and finished
 // downloads reach the game on the main thread, before any per-frame hook. When the run ends
 // it stops every service thread (downloads are aborted) and forgets what is still queued.
+// Every engine makes one (a standard module).
 class NetModule : public EngineModule {
   public:
     NetModule();

@@ -17,6 +17,13 @@ struct Pool {
     std::mutex mutex;
     std::list<std::unique_ptr<Worker>> workers;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+
+    // A program that ends without ending its run (one that never destroys its engine) still
+    // joins its threads rather than dying on a joinable one.
+    ~Pool() {
+        *stop = true;
+        for (auto& w : workers) w->thread.join();
+    }
 };
 
 Pool& pool() {

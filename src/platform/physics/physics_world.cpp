@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/physics/physics_state.h"
 #include "platform/physics/world_sync.h"
 
@@ -19,9 +20,9 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
 }
 
 void warnNoPhysicsWorld(const char* who) {
-    static uint64_t warnedRun = 0;
-    if (warnedRun == Engine::runId()) return;
-    warnedRun = Engine::runId();
+    static PerRun<bool> warned;
+    if (warned) return;
+    warned = true;
     logWarning(std::string(who) +
                ": no PhysicsWorld module on the engine; physics does nothing in this run "
                "(add one with engine.addModule(std::make_unique<engine::PhysicsWorld>()))");

@@ -96,17 +96,10 @@ void Camera::readFields(FieldReader& r) {
     r("far", farClip);
     r("backgroundColor", backgroundColor);
     r("depth", depth);
-    if (const nlohmann::json* c = r.take("clear")) {
-        const std::string v = c->is_string() ? c->get<std::string>() : "";
-        if (v == "color")
-            clear = CameraClear::SolidColor;
-        else if (v == "depth")
-            clear = CameraClear::Depth;
-        else if (v == "nothing")
-            clear = CameraClear::Nothing;
-        else
-            r.fail("clear", "expected \"color\", \"depth\" or \"nothing\"");
-    }
+    r("clear", clear,
+      {{"color", CameraClear::SolidColor},
+       {"depth", CameraClear::Depth},
+       {"nothing", CameraClear::Nothing}});
     if (const nlohmann::json* m = r.take("cullingMask")) {
         if (m->is_number_integer()) {
             cullingMask = m->get<uint32_t>();

@@ -1,9 +1,16 @@
 #include "platform/render/font.h"
 
-#include <fontconfig/fontconfig.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <mutex>
+
 #include "platform/core/log.h"
+#include "platform/render/distance_field.h"
+#include "platform/render/font_lookup.h"
 #include "platform/resources/resources.h"
 
 namespace engine {
@@ -16,22 +23,46 @@ struct Font::Impl {
 
 namespace {
 
-// The file fontconfig picks for a pattern, or "".
-std::string findFontFile(const char* pattern) {
-    if (!FcInit()) return {};
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!pat) return {};
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    std::string file;
-    FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-        file = reinterpret_cast<const char*>(path);
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pat);
-    return file;
+// The families tried in order for the UI face.
+constexpr std::array<const char*, 2> kUiFamilies{"Quicksand", "DejaVu Sans"};
+
+const char* weightName(FontWeight w) {
+    switch (w) {
+        case FontWeight::Light:
+            return "Light";
+        case FontWeight::Regular:
+            return "Regular";
+        case FontWeight::Medium:
+            return "Medium";
+        case FontWeight::SemiBold:
+            return "SemiBold";
+        case FontWeight::Bold:
+            return "Bold";
+    }
+    return "";
+}
+
+// Every font read so far, by file, and the font each face asked for resolved to.
+struct FontCache {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<Font>> byFile;
+    std::map<std::pair<std::string, int>, const Font*> byFace;
+    std::unique_ptr<Font> none;  // measures without drawing when no font file can be read
+    bool warnedUiFamily = false;
+};
+
+FontCache& cache() {
+    static FontCache c;
+    return c;
+}
+
+const Font* openFirst(FontCache& c, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        auto& slot = c.byFile[file];
+        if (!slot) slot = Font::fromFile(file);
+        if (slot) return slot.get();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -51,22 +82,42 @@ std::unique_ptr<Font> Font::fromFile(const std::string& path) {
     return font;
 }
 
-Font& Font::ui() {
-    static std::unique_ptr<Font> font = [] {
-        std::vector<std::string> files;
-        for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif"})
-            files.push_back(findFontFile(pattern));
-        // Only the file names are needed: fontconfig's caches can go now.
-        FcFini();
-        for (const std::string& file : files)
-            if (!file.empty())
-                if (auto f = fromFile(file)) return f;
-        logError(
-            "no TrueType font found through fontconfig; text is measured but not drawn "
-            "(install fonts-dejavu-core)");
-        return std::unique_ptr<Font>(new Font());
-    }();
+const Font& Font::face(const FontFace& face) {
+    FontCache& c = cache();
+    std::lock_guard lock(c.mutex);
+    const auto key = std::make_pair(face.family, int(face.weight));
+    if (const auto it = c.byFace.find(key); it != c.byFace.end()) return *it->second;
+    const Font* font =
+        face.family.empty() ? nullptr : openFirst(c, fontFilesOf(face.family, face.weight));
+    if (!font && !face.family.empty())
+        logWarning("font '" + face.family + " " + weightName(face.weight) +
+                   "' is not installed; the UI font stands in");
+    for (const char* family : kUiFamilies) {
+        if (font) break;
+        font = openFirst(c, fontFilesOf(family, face.weight));
+        if (!font && family == kUiFamilies.front() && !c.warnedUiFamily) {
+            c.warnedUiFamily = true;
+            logWarning(std::string("no ") + family +
+                       " font found through fontconfig (install fonts-quicksand); using the "
+                       "next UI family");
+        }
+    }
+    if (!font) font = openFirst(c, {fontFileMatching("sans-serif:bold")});
+    if (!font) {
+        if (!c.none) {
+            logError(
+                "no TrueType font found through fontconfig; text is measured but not drawn "
+                "(install fonts-quicksand or fonts-dejavu-core)");
+            c.none.reset(new Font());
+        }
+        font = c.none.get();
+    }
+    c.byFace.emplace(key, font);
     return *font;
+}
+
+bool Font::hasGlyph(uint32_t codepoint) const {
+    return impl_->ok && stbtt_FindGlyphIndex(&impl_->info, int(codepoint)) != 0;
 }
 
 float Font::scale(float em) const {
@@ -117,6 +168,38 @@ Font::Glyph Font::rasterize(uint32_t codepoint, float em) const {
     if (g.width > 0 && g.height > 0)
         stbtt_MakeCodepointBitmap(&impl_->info, g.alpha.data(), g.width, g.height, g.width, s, s,
                                   int(codepoint));
+    return g;
+}
+
+Font::Glyph Font::rasterizeHalo(uint32_t codepoint, float em, float grow, float softness) const {
+    grow = std::max(grow, 0.0f);
+    softness = std::max(softness, 0.0f);
+    const Glyph shape = rasterize(codepoint, em);
+    if (shape.width == 0 || shape.height == 0) return {};
+    // The glyph with room around it for the widest halo, then its distance field.
+    const int pad = int(std::ceil(grow + softness)) + 1;
+    Glyph g;
+    g.width = shape.width + 2 * pad;
+    g.height = shape.height + 2 * pad;
+    g.x0 = shape.x0 - pad;
+    g.y0 = shape.y0 - pad;
+    std::vector<uint8_t> padded(size_t(g.width) * size_t(g.height), 0);
+    for (int y = 0; y < shape.height; ++y)
+        std::copy_n(shape.alpha.data() + size_t(y) * size_t(shape.width), shape.width,
+                    padded.data() + size_t(y + pad) * size_t(g.width) + size_t(pad));
+    const std::vector<float> outside = signedDistance(padded, g.width, g.height);
+    g.alpha.resize(padded.size());
+    for (size_t i = 0; i < padded.size(); ++i) {
+        float a;
+        if (softness > 0) {
+            const float t =
+                std::clamp((outside[i] - (grow - softness)) / (2 * softness), 0.0f, 1.0f);
+            a = 1.0f - t * t * (3 - 2 * t);
+        } else {
+            a = std::clamp(grow + 0.5f - outside[i], 0.0f, 1.0f);
+        }
+        g.alpha[i] = uint8_t(std::lround(a * 255.0f));
+    }
     return g;
 }
 

@@ -1,36 +1,46 @@
 #include "platform/render/graphics.h"
 
+#include "platform/core/run_context.h"
 #include "platform/render/render_backend.h"
 
 namespace engine {
 namespace {
 
-RenderBackend* gCurrent = nullptr;
+struct CurrentBackend {
+    RenderBackend* backend = nullptr;
+};
+
+RenderBackend* current() {
+    const RunContext* run = RunContext::active();
+    const CurrentBackend* c = run ? run->find<CurrentBackend>() : nullptr;
+    return c ? c->backend : nullptr;
+}
 
 }  // namespace
 
 RenderBackend* RenderBackend::current() {
-    return gCurrent;
+    return engine::current();
 }
 
 void RenderBackend::setCurrent(RenderBackend* backend) {
-    gCurrent = backend;
+    RunContext::current().get<CurrentBackend>().backend = backend;
 }
 
 void Graphics::blit(const Texture& source, RenderTexture& destination, const Material* material) {
-    if (gCurrent) gCurrent->blit(source, destination, material);
+    if (RenderBackend* b = current()) b->blit(source, destination, material);
 }
 
 void Graphics::copyTexture(const RenderTexture& source, RenderTexture& destination) {
-    if (gCurrent) gCurrent->copy(source, destination);
+    if (RenderBackend* b = current()) b->copy(source, destination);
 }
 
 void Graphics::clear(RenderTexture& target, glm::vec4 color) {
-    if (gCurrent) gCurrent->clear(target, color);
+    if (RenderBackend* b = current()) b->clear(target, color);
 }
 
 bool Graphics::readPixels(const RenderTexture& source, std::vector<float>& rgba) {
-    return gCurrent && gCurrent->readPixels(source, rgba);
+    RenderBackend* b = current();
+    return b && b->readPixels(source, rgba);
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "platform/render/light.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/game_object.h"
 #include "platform/render/active_list.h"
 #include "platform/resources/field_reader.h"
@@ -26,17 +24,8 @@ void Light::readFields(FieldReader& r) {
     r("shadowDistance", shadowDistance);
     r("ambientSky", ambientSky);
     r("ambientGround", ambientGround);
-    if (const nlohmann::json* s = r.take("shadows")) {
-        const std::string v = s->is_string() ? s->get<std::string>() : "";
-        if (v == "none")
-            shadows = LightShadows::None;
-        else if (v == "hard")
-            shadows = LightShadows::Hard;
-        else if (v == "soft")
-            shadows = LightShadows::Soft;
-        else
-            r.fail("shadows", "expected \"none\", \"hard\" or \"soft\"");
-    }
+    r("shadows", shadows,
+      {{"none", LightShadows::None}, {"hard", LightShadows::Hard}, {"soft", LightShadows::Soft}});
 }
 
 void Light::onEnable() {

@@ -178,15 +178,7 @@ void ParticleSystem::readFields(FieldReader& r) {
     r("sizeOverLife", sizeOverLife);
     r("colorOverLife", colorOverLife);
     r("seed", seed_);
-    if (const nlohmann::json* s = r.take("space")) {
-        const std::string v = s->is_string() ? s->get<std::string>() : "";
-        if (v == "local")
-            space = SimulationSpace::Local;
-        else if (v == "world")
-            space = SimulationSpace::World;
-        else
-            r.fail("space", "expected \"local\" or \"world\"");
-    }
+    r("space", space, {{"local", SimulationSpace::Local}, {"world", SimulationSpace::World}});
     readMaterialField(r, "material", material);
 }
 

@@ -17,21 +17,34 @@ void RecordingPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour,
     commands_.push_back(std::move(c));
 }
 
-void RecordingPainter::drawText(std::string_view text, glm::vec2 min, glm::vec2 max, float fontSize,
-                                glm::vec4 colour, TextAlign align) {
+void RecordingPainter::drawRoundedRect(const RoundedRect& shape) {
+    PaintCommand c;
+    c.kind = PaintCommand::Kind::Shape;
+    c.min = shape.min;
+    c.max = shape.max;
+    c.colour = shape.bottomColour;
+    c.image = shape.image;
+    c.uv = shape.uv;
+    c.shape = shape;
+    commands_.push_back(std::move(c));
+}
+
+void RecordingPainter::drawText(std::string_view text, glm::vec2 min, glm::vec2 max,
+                                const TextStyle& style) {
     PaintCommand c;
     c.kind = PaintCommand::Kind::Text;
     c.min = min;
     c.max = max;
-    c.colour = colour;
+    c.colour = style.colour;
     c.text = std::string(text);
-    c.fontSize = fontSize;
-    c.align = align;
+    c.fontSize = style.size;
+    c.align = style.align;
+    c.style = style;
     commands_.push_back(std::move(c));
 }
 
-float RecordingPainter::measureText(std::string_view text, float fontSize) {
-    return Font::ui().measure(text, fontSize);
+float RecordingPainter::measureText(std::string_view text, const FontFace& face, float size) {
+    return Font::face(face).measure(text, size);
 }
 
 }  // namespace engine

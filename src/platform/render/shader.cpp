@@ -4,12 +4,14 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/render/shader_includes.h"
 #include "platform/resources/resources.h"
 
 namespace engine {
 namespace {
 
 constexpr std::string_view kFolder = "Shaders/";
+constexpr std::string_view kBuiltinFolder = "Engine/";
 constexpr int kMaxIncludeDepth = 8;
 
 std::string_view trim(std::string_view s) {
@@ -53,6 +55,18 @@ bool applyPragma(std::string_view key, std::string_view value, Shader& s) {
     return false;
 }
 
+// The text of an included file: built into the engine under "Engine/", else a file under
+// Shaders/ in the content folder.
+bool readInclude(const std::string& file, std::string& body) {
+    if (file.starts_with(kBuiltinFolder)) {
+        const char* builtin = builtinShaderInclude(file);
+        if (builtin) body = builtin;
+        return builtin != nullptr;
+    }
+    std::string error;
+    return Resources::isSafePath(file) && readFile(Resources::root() / kFolder / file, body, error);
+}
+
 bool expand(std::string_view text, Shader& s, std::ostringstream& out, int depth,
             std::string& error) {
     std::istringstream lines{std::string(text)};
@@ -81,9 +95,8 @@ bool expand(std::string_view text, Shader& s, std::ostringstream& out, int depth
                 return false;
             }
             const std::string file(quoted.substr(1, quoted.size() - 2));
-            std::string body, readError;
-            if (depth >= kMaxIncludeDepth || !Resources::isSafePath(file) ||
-                !readFile(Resources::root() / kFolder / file, body, readError)) {
+            std::string body;
+            if (depth >= kMaxIncludeDepth || !readInclude(file, body)) {
                 error = "line " + std::to_string(number) + ": cannot include '" + file + "'";
                 return false;
             }
@@ -131,8 +144,8 @@ std::shared_ptr<const Shader> Shader::fallback() {
         std::string error;
         parse("Hidden/Fallback", R"(
 uniform vec4 _Color = vec4(1.0);
+#include "Engine/Attributes.glsl"
 #ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }

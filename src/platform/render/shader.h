@@ -30,10 +30,14 @@ constexpr int Overlay = 4000;
 //   #pragma ztest off               on | off (off: always passes)
 //   #pragma shadows off             on | off (whether it casts into the shadow map)
 //   #include "Include/Lighting.glsl"   (a file under Shaders/, pasted in place)
+//   #include "Engine/Blit.glsl"        (a file built into the engine, see below)
 //   #ifdef VERTEX   ... vertex stage ...   #endif
 //   #ifdef FRAGMENT ... fragment stage ... #endif
 //
-// The backend adds "#version 330 core" and defines VERTEX or FRAGMENT. What a shader may use:
+// The backend adds "#version 330 core" and defines VERTEX or FRAGMENT. Built-in includes:
+//   "Engine/Attributes.glsl"  declares the vertex stage's inputs below
+//   "Engine/Blit.glsl"        the whole vertex stage of a blit, handing vec2 vUV in [0, 1] on
+// What a shader may use:
 //   inputs   layout(location = 0) vec3 aPosition, 1 vec3 aNormal, 2 vec2 aUV0, 3 vec2 aUV1,
 //            4 vec4 aColor (white for meshes; per-particle colour for particles)
 //   per draw mat4 uModel, uView, uProjection, uViewProjection; mat3 uNormalMatrix;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/run_context.h"
 #include "platform/resources/image_data.h"
 #include "platform/resources/resources.h"
 
@@ -18,9 +19,13 @@ struct PoolEntry {
     int idleFrames = 0;
 };
 
+// The pool belongs to the run: its textures live in the run's backend.
+struct Pool {
+    std::vector<PoolEntry> entries;
+};
+
 std::vector<PoolEntry>& pool() {
-    static std::vector<PoolEntry> entries;
-    return entries;
+    return RunContext::current().get<Pool>().entries;
 }
 
 const bool kTextureLoader = [] {

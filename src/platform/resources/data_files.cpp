@@ -1,5 +1,7 @@
 #include "platform/resources/data_files.h"
 
+#include <fstream>
+
 #include "platform/resources/resources.h"
 
 namespace engine {
@@ -11,6 +13,43 @@ std::filesystem::path& dataRoot() {
 }
 
 }  // namespace
+
+DataText DataFiles::readText(const std::filesystem::path& file) {
+    DataText out;
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        out.error = "cannot open " + file.string() + ": no such file";
+        return out;
+    }
+    if (std::filesystem::is_directory(status)) {
+        out.error = file.string() + " is a folder, not a file";
+        return out;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        out.error = file.string() + " is not a regular file (a device, pipe or socket)";
+        return out;
+    }
+    const std::string tooLarge =
+        file.string() + " is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+    if (std::filesystem::file_size(file, ec) > MAX_FILE_BYTES && !ec) {
+        out.error = tooLarge;
+        return out;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        out.error = "cannot open " + file.string();
+        return out;
+    }
+    // Reads on past the size taken above, so a file that grew since is still caught.
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        out.text.append(chunk, std::size_t(in.gcount()));
+        if (out.text.size() > MAX_FILE_BYTES) return DataText{{}, tooLarge};
+    }
+    if (in.bad()) return DataText{{}, "cannot read " + file.string()};
+    return out;
+}
 
 void DataFiles::setRoot(std::filesystem::path root) {
     dataRoot() = std::move(root);
@@ -25,14 +64,8 @@ AsyncOp<DataText> DataFiles::readTextAsync(std::string relativePath) {
     const bool safe = Resources::isSafePath(rel);
     const std::filesystem::path file = dataRoot() / std::string(rel);
     return runAsync<DataText>([safe, file, relativePath] {
-        DataText out;
-        if (!safe) {
-            out.error = "refused data path '" + relativePath + "'";
-            return out;
-        }
-        if (!readFile(file, out.text, out.error) && out.error.empty())
-            out.error = "cannot read " + file.string();
-        return out;
+        if (!safe) return DataText{{}, "refused data path '" + relativePath + "'"};
+        return readText(file);
     });
 }
 

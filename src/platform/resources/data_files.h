@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ struct DataText {
 // The shipped, read-only data folder (content/data): stage files and the like.
 class DataFiles {
   public:
+    // Data files are small; a larger one is refused unread, so that a wrong path (a device, a
+    // huge file) cannot read without end.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 4u << 20;
+    // Reads a regular file of at most MAX_FILE_BYTES. A folder, a device or pipe, a larger
+    // file or one that cannot be opened gives an error text naming the file and the fault.
+    static DataText readText(const std::filesystem::path& file);
+
     static void setRoot(std::filesystem::path root);
     static const std::filesystem::path& root();
     // Reads root + relativePath off the main thread. The path is appended to the folder's

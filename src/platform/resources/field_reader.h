@@ -4,12 +4,14 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -40,6 +42,7 @@ struct BuildContext {
 // Ref<GameObject> and Ref<Component type> ({"ref": "Child/Path"}, "" is the file's root;
 // the component is the first of that type on the object), std::shared_ptr<const R> for a
 // loaded resource ("Path/Of/Resource"), and structs with a readFields(FieldReader&) member.
+// A value written by name ("clear": "depth") is read with its table of names.
 class FieldReader {
   public:
     FieldReader(const nlohmann::json& object, std::string jsonPath, BuildContext& context)
@@ -52,6 +55,27 @@ class FieldReader {
         read(*v, field, path_ + "/" + std::string(key));
     }
 
+    // A value written by name, read through its table of names:
+    //   r("clear", clear, {{"color", CameraClear::SolidColor}, {"depth", CameraClear::Depth}});
+    // Any other value fails the build, naming the names that are allowed.
+    template <class T>
+    void operator()(std::string_view key, T& field,
+                    std::initializer_list<std::pair<std::string_view, T>> names) {
+        const nlohmann::json* v = take(key);
+        if (!v || failed()) return;
+        std::string allowed;
+        for (const auto& [name, value] : names) {
+            if (v->is_string() && v->get_ref<const std::string&>() == name) {
+                field = value;
+                return;
+            }
+            allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+        }
+        const std::string at = path_ + "/" + std::string(key);
+        if (!v->is_string()) return fail(at, "expected one of " + allowed);
+        fail(at, "unknown name '" + v->get<std::string>() + "' (expected one of " + allowed + ")");
+    }
+
     bool has(std::string_view key) const { return object_.contains(key); }
     // The raw value (marked as used), or null when absent.
     const nlohmann::json* take(std::string_view key);
@@ -61,6 +85,9 @@ class FieldReader {
     std::vector<std::string> unusedKeys(
         const std::set<std::string, std::less<>>& builderKeys) const;
     BuildContext& context() { return context_; }
+    // The JSON path of the object read ("/children/0/components/1"); a key's path is this,
+    // "/" and the key.
+    const std::string& jsonPath() const { return path_; }
 
   private:
     template <class T>

@@ -19,6 +19,10 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "rotation", "scale", "components", "children", "template"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled"};
 constexpr int kMaxNesting = 16;
+// Bounds on one build, counted over nested templates too: the depth of the object tree (which
+// the builder walks by recursion) and the objects made.
+constexpr int kMaxTreeDepth = 64;
+constexpr int kMaxObjects = 10000;
 
 const bool kTemplateLoader = [] {
     Resources::registerLoader<Template>(
@@ -66,6 +70,25 @@ class Builder {
 
     GameObject* buildObject(const json& def, GameObject* parent, BuildContext& ctx,
                             const std::string& at, int depth) {
+        if (treeDepth_ >= kMaxTreeDepth) {
+            fail(ctx, at, "objects nested more than " + std::to_string(kMaxTreeDepth) + " deep");
+            return nullptr;
+        }
+        ++treeDepth_;
+        GameObject* go = buildObjectTree(def, parent, ctx, at, depth);
+        --treeDepth_;
+        return go;
+    }
+
+    // The root object created by the last top-level build (also a failed one), once.
+    GameObject* takeRoot() {
+        objectCount_ = 0;
+        return std::exchange(rootOfBuild_, nullptr);
+    }
+
+  private:
+    GameObject* buildObjectTree(const json& def, GameObject* parent, BuildContext& ctx,
+                                const std::string& at, int depth) {
         if (!def.is_object()) {
             fail(ctx, at, "expected an object");
             return nullptr;
@@ -91,6 +114,10 @@ class Builder {
             go = buildFile(*t, parent, depth + 1, ctx, at + "/template");
             if (!go || !ctx.error.empty()) return go;
         } else {
+            if (++objectCount_ > kMaxObjects) {
+                fail(ctx, at, "more than " + std::to_string(kMaxObjects) + " objects in one build");
+                return nullptr;
+            }
             go = &scene_.createObject("GameObject", parent);
             if (!parent) scene_.beginConstruction(*go);
         }
@@ -118,10 +145,6 @@ class Builder {
         return go;
     }
 
-    // The root object created by the last top-level build (also a failed one), once.
-    GameObject* takeRoot() { return std::exchange(rootOfBuild_, nullptr); }
-
-  private:
     static void fail(BuildContext& ctx, const std::string& at, const std::string& problem) {
         if (ctx.error.empty()) ctx.error = (at.empty() ? "/" : at) + ": " + problem;
     }
@@ -190,6 +213,8 @@ class Builder {
 
     Scene& scene_;
     GameObject* rootOfBuild_ = nullptr;
+    int treeDepth_ = 0;
+    int objectCount_ = 0;
 };
 
 struct Placement {

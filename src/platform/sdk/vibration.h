@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -17,15 +20,16 @@ class VibrationBackend {
 };
 
 // The device's vibration service, shaped like a phone's: one call starts the motor for a
-// while and returns at once, never waiting for the motor. Requests go to the installed
-// backend; with none installed (the start-up state) they go nowhere. Any thread may call.
+// while and returns at once, never waiting for the motor. Requests go to the backend the
+// running engine has installed; with none (the start of every run, and between runs) they go
+// nowhere. Any thread may call; installing is for the main thread, while an engine runs.
 class Vibration {
   public:
     // Vibrates for `milliseconds`; a duration of zero or less is ignored.
     static void vibrate(int64_t milliseconds);
 
     // Installs the backend that takes the requests from now on (null: none) and returns it.
-    // The service owns it; the one installed before is destroyed.
+    // The run owns it and destroys it when it ends; the one installed before is destroyed.
     template <class B>
     static B* install(std::unique_ptr<B> backend) {
         B* raw = backend.get();
@@ -37,23 +41,31 @@ class Vibration {
     static VibrationBackend* backend();
 };
 
-// Keeps every request with the game time it was made at, for tests and headless runs where
-// there is nothing to shake.
+// Keeps the most recent requests with the game time each was made at, for tests and headless
+// runs where there is nothing to shake; a run that plays for hours keeps a bounded record.
 class RecordingVibration : public VibrationBackend {
   public:
     struct Request {
         int64_t milliseconds = 0;
-        double time = 0;  // game seconds (Time::timePrecise) when it was requested
+        // Game seconds (Time::timePrecise) when it was requested; -1 for a request made on
+        // another thread than the one that made the backend (the frames' thread).
+        double time = 0;
     };
 
+    static constexpr std::size_t RECENT_LIMIT = 256;
+
     void vibrate(int64_t milliseconds) override;
-    // The requests so far, oldest first.
+    // The most recent requests (at most RECENT_LIMIT), oldest first.
     std::vector<Request> requests() const;
+    // Requests since the backend was made or cleared, also those that left the record.
+    std::size_t requestCount() const;
     void clear();
 
   private:
+    std::thread::id owner_ = std::this_thread::get_id();
     mutable std::mutex mutex_;
-    std::vector<Request> requests_;
+    std::deque<Request> requests_;
+    std::size_t requestCount_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -85,6 +86,7 @@ std::string KeyValueStore::prepare() {
     sqlite3_finalize(check);
     if (!checked) return fail("cannot read store");
     if (verdict != "ok") return lastError_ = path_.string() + ": store is damaged: " + verdict;
+    if (std::string shape = checkTable(); !shape.empty()) return lastError_ = shape;
 
     if (!exec(db_, "PRAGMA journal_mode=WAL") || !exec(db_, "PRAGMA synchronous=FULL") ||
         !exec(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL)")) {
@@ -99,6 +101,45 @@ std::string KeyValueStore::prepare() {
         sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &erase_, nullptr) !=
             SQLITE_OK) {
         return fail("store table has an unexpected shape");
+    }
+    return {};
+}
+
+// An existing "kv" must be the table this store creates: key TEXT PRIMARY KEY, value TEXT.
+// Anything else (another shape, a view, an index of that name) is refused here, before the
+// store changes the file's journal mode.
+std::string KeyValueStore::checkTable() {
+    const std::string refused = path_.string() + ": store table has an unexpected shape: ";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'kv'", -1, &stmt,
+                           nullptr) != SQLITE_OK)
+        return fail("cannot read store");
+    std::string type;
+    const bool read = stepAll(stmt, &type);
+    sqlite3_finalize(stmt);
+    if (!read) return fail("cannot read store");
+    if (type.empty()) return {};  // a new store: the table is created next
+    if (type != "table") return refused + "\"kv\" is a " + type;
+
+    if (sqlite3_prepare_v2(db_, "SELECT name, lower(type), pk FROM pragma_table_info('kv')", -1,
+                           &stmt, nullptr) != SQLITE_OK)
+        return fail("cannot read store");
+    std::vector<std::string> columns;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto text = [stmt](int column) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return std::string(t != nullptr ? t : "");
+        };
+        columns.push_back(text(0) + " " + text(1) +
+                          (sqlite3_column_int(stmt, 2) == 1 ? " pk" : ""));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return fail("cannot read store");
+    if (columns != std::vector<std::string>{"key text pk", "value text"}) {
+        std::string found;
+        for (const std::string& c : columns) found += (found.empty() ? "" : ", ") + c;
+        return refused + "columns (" + found + ")";
     }
     return {};
 }

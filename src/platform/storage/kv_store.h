@@ -62,6 +62,7 @@ class KeyValueStore {
     KeyValueStore(std::filesystem::path path, sqlite3* db);
 
     std::string prepare();
+    std::string checkTable();
     std::string fail(const char* what) const;
     std::optional<std::string> readFile(const std::string& key) const;
     bool writePending();

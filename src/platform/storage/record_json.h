@@ -239,6 +239,37 @@ nlohmann::ordered_json writeValue(const U& value) {
     }
 }
 
+// Reads each member of a record on its own: one that does not read keeps its value, and its
+// error joins the list.
+template <class Json>
+class SalvageReader {
+  public:
+    SalvageReader(const Json& object, std::vector<std::string>& errors)
+        : object_(object), errors_(errors) {}
+
+    template <class U>
+    void operator()(const char* key, U& field) {
+        auto it = object_.find(key);
+        if (it == object_.end()) return;
+        Path child{nullptr, key};
+        U staged = field;
+        std::string error;
+        try {
+            if (readValue(*it, staged, &child, error)) {
+                field = std::move(staged);
+                return;
+            }
+        } catch (const std::exception& e) {
+            error = std::string(key) + ": " + e.what();
+        }
+        errors_.push_back(std::move(error));
+    }
+
+  private:
+    const Json& object_;
+    std::vector<std::string>& errors_;
+};
+
 template <class Json, class T>
 RecordResult readRecordFrom(const Json& json, T& out, std::string_view path) {
     RecordResult result;
@@ -276,6 +307,31 @@ RecordResult readRecord(std::string_view text, T& out) {
     nlohmann::json json = record_json_detail::parse(text, result.error);
     if (!result.ok()) return result;
     return readRecordJson(json, out);
+}
+
+/// Outcome of salvaging a record: `error` when the text gave nothing at all (not JSON, or not a
+/// JSON object), else one message per top-level field that did not read.
+struct SalvageResult {
+    std::string error;
+    std::vector<std::string> fieldErrors;
+    bool complete() const { return error.empty() && fieldErrors.empty(); }
+};
+
+/// Reads what can be read: each top-level field of `out` is read on its own, and one whose value
+/// does not read (wrong type, out of range, a bad element) keeps the value it had. Text that is
+/// not JSON, or not a JSON object, leaves `out` unchanged.
+template <record_json_detail::Record T>
+SalvageResult salvageRecord(std::string_view text, T& out) {
+    SalvageResult result;
+    const nlohmann::json json = record_json_detail::parse(text, result.error);
+    if (!result.error.empty()) return result;
+    if (!json.is_object()) {
+        record_json_detail::fail(result.error, nullptr, "expected object", json.type_name());
+        return result;
+    }
+    record_json_detail::SalvageReader<nlohmann::json> reader(json, result.fieldErrors);
+    out.fields(reader);
+    return result;
 }
 
 /// The record as a JSON object, keys in declaration order.

@@ -1,15 +1,24 @@
 #include "platform/storage/shared_store.h"
 
+#include "platform/core/run_context.h"
+
 namespace engine {
 namespace {
-KeyValueStore* gStore = nullptr;
-}
+
+struct SharedStore {
+    KeyValueStore* store = nullptr;
+};
+
+}  // namespace
 
 KeyValueStore* sharedStore() {
-    return gStore;
+    const RunContext* run = RunContext::active();
+    const SharedStore* s = run ? run->find<SharedStore>() : nullptr;
+    return s ? s->store : nullptr;
 }
+
 void setSharedStore(KeyValueStore* store) {
-    gStore = store;
+    RunContext::current().get<SharedStore>().store = store;
 }
 
 }  // namespace engine

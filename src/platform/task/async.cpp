@@ -3,14 +3,19 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 
 namespace engine {
 namespace {
 
+// The operations started in this run and not yet published.
+struct Pending {
+    std::vector<std::shared_ptr<detail::AsyncStateBase>> list;
+};
+
 std::vector<std::shared_ptr<detail::AsyncStateBase>>& pending() {
-    static std::vector<std::shared_ptr<detail::AsyncStateBase>> list;
-    return list;
+    return RunContext::current().get<Pending>().list;
 }
 
 }  // namespace

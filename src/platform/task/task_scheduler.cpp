@@ -7,11 +7,15 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/task/async.h"
 
 namespace engine {
 namespace {
 
 TaskScheduler* gCurrent = nullptr;
+
+const bool kStandardModule = Engine::registerStandardModule(
+    []() -> std::unique_ptr<EngineModule> { return std::make_unique<TaskScheduler>(); });
 
 }  // namespace
 
@@ -62,7 +66,22 @@ TaskScheduler::TaskScheduler() {
 TaskScheduler::~TaskScheduler() {
     for (auto& e : entries_)
         if (!e->finished) destroyEntry(*e);
+    AsyncPublisher::discardAll();
     gCurrent = nullptr;
+}
+
+void TaskScheduler::atFramePoint(FramePoint point) {
+    switch (point) {
+        case FramePoint::AfterPhysicsStep:
+            return resumePhysicsStep();
+        case FramePoint::AfterUpdate:
+            AsyncPublisher::publishReady(Engine::current().config().headless);
+            return resumeFrame();
+        case FramePoint::EndOfFrame:
+            return resumeEndOfFrame();
+        case FramePoint::AfterRemoval:
+            return sweep();
+    }
 }
 
 TaskScheduler& TaskScheduler::current() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/task/task.h"
 
@@ -10,11 +11,12 @@ namespace engine {
 
 // Runs the started tasks. Each resume pass walks the tasks in the order they were started,
 // and a task that waits again during a pass is not resumed again in that pass.
-// One scheduler belongs to the engine; the free functions of task.h use it.
-class TaskScheduler {
+// A standard engine module: every engine has one, and the free functions of task.h use it.
+// At FramePoint::AfterUpdate it first publishes finished asynchronous operations.
+class TaskScheduler final : public EngineModule {
   public:
     TaskScheduler();
-    ~TaskScheduler();
+    ~TaskScheduler() override;
     TaskScheduler(const TaskScheduler&) = delete;
     TaskScheduler& operator=(const TaskScheduler&) = delete;
 
@@ -27,7 +29,8 @@ class TaskScheduler {
     bool isRunning(TaskHandle handle) const;
     size_t runningCount() const;
 
-    // Resume passes, called by the engine's frame loop.
+    void atFramePoint(FramePoint point) override;
+    // Resume passes, run at the frame points.
     void resumePhysicsStep();
     void resumeFrame();
     void resumeEndOfFrame();

@@ -2,14 +2,19 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/resources/field_reader.h"
 
 namespace engine {
 namespace {
 
+// Installed by the program for its run.
+struct Dispatcher {
+    BoundCallDispatcher call;
+};
+
 BoundCallDispatcher& dispatcher() {
-    static BoundCallDispatcher d;
-    return d;
+    return RunContext::current().get<Dispatcher>().call;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct BoundCall {
 };
 
 // Runs `call` on the components of target; false when none of them has that operation.
+// Installed for the running engine's run; a new run starts without one.
 using BoundCallDispatcher = std::function<bool(GameObject& target, std::string_view call)>;
 void setBoundCallDispatcher(BoundCallDispatcher dispatcher);
 

@@ -1,8 +1,12 @@
 #include "platform/widgets/button.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
+#include "platform/widgets/canvas_group.h"
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/ui_field_names.h"
@@ -18,8 +22,12 @@ void Button::setInteractable(bool interactable) {
     applyLook();
 }
 
+bool Button::reacts() const {
+    return interactable_ && CanvasGroup::allowsInteraction(gameObject());
+}
+
 void Button::click() {
-    if (!interactable_ || !isActiveAndEnabled()) return;
+    if (!reacts() || !isActiveAndEnabled()) return;
     onClick.invoke();
     // A listener may have switched the button off; the template's calls follow regardless,
     // as one click.
@@ -28,7 +36,7 @@ void Button::click() {
 }
 
 void Button::onPointerDown(const PointerEvent&) {
-    if (!interactable_) return;
+    if (!reacts()) return;
     pressed_ = true;
     EventSystem::setSelected(&gameObject());
     applyLook();
@@ -40,16 +48,29 @@ void Button::onPointerUp(const PointerEvent&) {
 }
 
 void Button::onPointerClick(const PointerEvent&) {
+    if (!reacts() || !isActiveAndEnabled()) return;
+    if (!clickSound.empty())
+        if (EventSystem* es = EventSystem::current()) es->playClickSound(clickSound);
     click();
 }
 
 void Button::onEnable() {
-    applyLook();
+    applyLook(true);
 }
 
 void Button::onDisable() {
     pressed_ = false;
-    applyLook();
+    applyLook(true);
+}
+
+void Button::update() {
+    if (progress_ >= 1.0f) return;
+    progress_ = fadeDuration > 0 ? progress_ + Time::unscaledDeltaTime() / fadeDuration : 1.0f;
+    const float t = std::min(progress_, 1.0f);
+    look_.tint = glm::mix(from_.tint, to_.tint, t);
+    look_.scale = from_.scale + (to_.scale - from_.scale) * t;
+    look_.grey = from_.grey + (to_.grey - from_.grey) * t;
+    writeTint();
 }
 
 Image* Button::image() const {
@@ -61,44 +82,53 @@ Graphic* Button::graphic() const {
     return gameObject().getComponent<Graphic>();
 }
 
-void Button::applyLook() {
-    Graphic* g = graphic();
-    if (!g) return;
+void Button::writeTint() const {
+    if (Graphic* g = graphic())
+        g->setTint(transition == Transition::ColorTint ? look_.tint : glm::vec4(1.0f));
+}
+
+void Button::applyLook(bool now) {
     const bool disabled = !interactable_;
     const bool down = pressed_ && !disabled;
-    g->setTint(glm::vec4(1.0f));
-    if (auto* image = dynamic_cast<Image*>(g); image && transition != Transition::SpriteSwap)
-        image->setOverrideSprite(nullptr);
-    switch (transition) {
-        case Transition::None:
-            break;
-        case Transition::ColorTint: {
-            const glm::vec4 c = disabled ? disabledColor : down ? pressedColor : normalColor;
-            g->setTint(glm::clamp(c * colorMultiplier, 0.0f, 1.0f));
-            break;
-        }
-        case Transition::SpriteSwap:
-            if (auto* image = dynamic_cast<Image*>(g))
-                image->setOverrideSprite(disabled ? disabledSprite
-                                         : down   ? pressedSprite
-                                                  : nullptr);
-            break;
+    Look target;
+    if (transition == Transition::ColorTint) {
+        const glm::vec4 c = disabled ? disabledColor : down ? pressedColor : normalColor;
+        target.tint = glm::clamp(c * colorMultiplier, 0.0f, 1.0f);
     }
+    target.scale = down ? pressedScale : 1.0f;
+    target.grey = disabled && greyWhenDisabled ? 1.0f : 0.0f;
+    if (auto* image = dynamic_cast<Image*>(graphic()))
+        image->setOverrideSprite(transition != Transition::SpriteSwap ? nullptr
+                                 : disabled                           ? disabledSprite
+                                 : down                               ? pressedSprite
+                                                                      : nullptr);
+    from_ = look_;
+    to_ = target;
+    progress_ = 0.0f;
+    if (now || fadeDuration <= 0 || !isActiveAndEnabled()) {
+        look_ = target;
+        progress_ = 1.0f;
+    }
+    writeTint();
 }
 
 void Button::readFields(FieldReader& r) {
     r("interactable", interactable_);
-    readEnumName(r, "transition", transition,
-                 {{"None", Transition::None},
-                  {"ColorTint", Transition::ColorTint},
-                  {"SpriteSwap", Transition::SpriteSwap}});
+    r("transition", transition,
+      {{"None", Transition::None},
+       {"ColorTint", Transition::ColorTint},
+       {"SpriteSwap", Transition::SpriteSwap}});
     r("targetGraphic", targetGraphic);
-    r("normalColor", normalColor);
-    r("pressedColor", pressedColor);
-    r("disabledColor", disabledColor);
+    readColor(r, "normalColor", normalColor);
+    readColor(r, "pressedColor", pressedColor);
+    readColor(r, "disabledColor", disabledColor);
     r("colorMultiplier", colorMultiplier);
     r("pressedSprite", pressedSprite);
     r("disabledSprite", disabledSprite);
+    r("fadeDuration", fadeDuration);
+    r("pressedScale", pressedScale);
+    r("greyWhenDisabled", greyWhenDisabled);
+    r("clickSound", clickSound);
     r("onClick", boundCalls);
 }
 

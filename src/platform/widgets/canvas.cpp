@@ -6,6 +6,8 @@
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/canvas_group.h"
 #include "platform/widgets/graphic.h"
 #include "platform/widgets/layout_group.h"
 #include "platform/widgets/rect_mask.h"
@@ -19,24 +21,50 @@ namespace {
 
 constexpr float kUnbounded = 1e30f;
 
-void walkNode(GameObject& go, const ElementFrame& parent, ElementFrame frame, UiRect clip,
-              bool root, const Canvas::Visitor& visit) {
-    if (!go.activeInHierarchy()) return;
-    if (auto* group = go.getComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) {
-        if (group->arrange(frame) && !root) {
-            frame = placeChild(parent, placementOf(go), uiScaleOf(go));
-            group->arrange(frame);
+// The frame scaled by s around the centre of its rectangle.
+ElementFrame scaledAboutCentre(const ElementFrame& f, float s) {
+    const glm::vec2 centre = f.local.center();
+    ElementFrame out = f;
+    out.scale = f.scale * s;
+    out.origin = f.toScreen(centre) - out.scale * centre;
+    return out;
+}
+
+struct Walk {
+    const Canvas::Visitor& visit;
+    Canvas::Purpose purpose;
+
+    // The parent's frame and state come in; state.frame is the object's own placement.
+    void node(GameObject& go, const ElementFrame& parent, ElementState state, bool root) const {
+        if (!go.activeInHierarchy()) return;
+        if (auto* group = go.getComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) {
+            if (group->arrange(state.frame) && !root) {
+                state.frame = placeChild(parent, placementOf(go), uiScaleOf(go));
+                group->arrange(state.frame);
+            }
+        }
+        for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            state.alpha *= g->alpha();
+            state.raycasts = state.raycasts && g->blocksRaycasts;
+        }
+        if (auto* mask = go.getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
+            state.clip = state.clip.intersect(state.frame.screen());
+        if (purpose == Canvas::Purpose::Drawing)
+            if (const Button* b = go.getComponent<Button>(); b && b->isActiveAndEnabled()) {
+                if (b->drawScale() != 1.0f)
+                    state.frame = scaledAboutCentre(state.frame, b->drawScale());
+                state.saturation *= b->drawSaturation();
+            }
+        visit(go, state);
+        for (GameObject* child : go.children()) {
+            if (child->getComponent<Canvas>()) continue;
+            ElementState inner = state;
+            inner.frame = placeChild(state.frame, placementOf(*child), uiScaleOf(*child));
+            node(*child, state.frame, inner, false);
         }
     }
-    if (auto* mask = go.getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
-        clip = clip.intersect(frame.screen());
-    visit(go, frame, clip);
-    for (GameObject* child : go.children()) {
-        if (child->getComponent<Canvas>()) continue;
-        walkNode(*child, frame, placeChild(frame, placementOf(*child), uiScaleOf(*child)), clip,
-                 false, visit);
-    }
-}
+};
 
 }  // namespace
 
@@ -61,17 +89,21 @@ ElementFrame Canvas::rootFrame() const {
     return {{-half, half}, screen * 0.5f, glm::vec2(scale)};
 }
 
-void Canvas::walk(const Visitor& visit) {
-    const ElementFrame root = rootFrame();
-    const UiRect unbounded{glm::vec2(-kUnbounded), glm::vec2(kUnbounded)};
-    walkNode(gameObject(), root, root, unbounded, true, visit);
+void Canvas::walk(const Visitor& visit, Purpose purpose) {
+    ElementState root;
+    root.frame = rootFrame();
+    root.clip = {glm::vec2(-kUnbounded), glm::vec2(kUnbounded)};
+    Walk{visit, purpose}.node(gameObject(), root.frame, root, true);
 }
 
 void Canvas::drawOverlay(Painter2D& painter) {
-    walk([&painter](GameObject& go, const ElementFrame& frame, const UiRect& clip) {
-        for (Graphic* g : go.getComponents<Graphic>())
-            if (g->isActiveAndEnabled()) g->draw(painter, frame, clip);
-    });
+    walk(
+        [&painter](GameObject& go, const ElementState& state) {
+            if (state.alpha <= 0.0f) return;
+            for (Graphic* g : go.getComponents<Graphic>())
+                if (g->isActiveAndEnabled()) g->draw(painter, state);
+        },
+        Purpose::Drawing);
 }
 
 std::vector<Canvas*> Canvas::activeCanvases() {

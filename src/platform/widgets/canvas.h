@@ -20,7 +20,9 @@ class GameObject;
 // Drawing walks the tree in hierarchy order (an object, then its children in sibling
 // order), so later siblings draw on top; inactive objects and their children are skipped.
 // A child object with a Canvas of its own is a separate root and is drawn by that canvas.
-// Layout groups arrange their children as the walk reaches them.
+// Layout groups arrange their children as the walk reaches them; canvas groups pass their
+// alpha and raycast blocking down; the drawing walk also gives buttons their pressed scale
+// and disabled greys (see Button).
 //
 // Template fields: "referenceResolution" ([w, h]), "matchWidthOrHeight" (0..1),
 // "sortOrder" (canvases of higher order draw later and are hit first).
@@ -37,11 +39,13 @@ class Canvas : public Component, public OverlayDrawer {
     // window's centre.
     ElementFrame rootFrame() const;
 
-    // Visits every active object of the tree in drawing order with its frame and the clip
-    // rectangle (screen pixels) that masks above it impose.
-    using Visitor =
-        std::function<void(GameObject& go, const ElementFrame& frame, const UiRect& clip)>;
-    void walk(const Visitor& visit);
+    // Visits every active object of the tree in drawing order with its state: frame, clip
+    // rectangle, group alpha and raycast blocking. The walk for drawing adds the buttons'
+    // looks (pressed scale, disabled greys), which the walk for hits leaves out, so that a
+    // pressed button does not shrink away from the pointer.
+    enum class Purpose { Hits, Drawing };
+    using Visitor = std::function<void(GameObject& go, const ElementState& state)>;
+    void walk(const Visitor& visit, Purpose purpose = Purpose::Hits);
 
     int overlayOrder() const override { return sortOrder; }
     void drawOverlay(Painter2D& painter) override;

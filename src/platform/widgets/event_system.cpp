@@ -49,8 +49,9 @@ GameObject* EventSystem::raycast(glm::vec2 p) {
     const std::vector<Canvas*> canvases = Canvas::activeCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         GameObject* hit = nullptr;
-        (*it)->walk([&](GameObject& go, const ElementFrame& frame, const UiRect& clip) {
-            if (!clip.contains(p) || !frame.screen().contains(p)) return;
+        (*it)->walk([&](GameObject& go, const ElementState& state) {
+            if (!state.raycasts || !state.clip.contains(p) || !state.frame.screen().contains(p))
+                return;
             for (const Graphic* g : go.getComponents<Graphic>())
                 if (g->raycastTarget && g->isActiveAndEnabled()) hit = &go;
         });
@@ -70,6 +71,10 @@ GameObject* EventSystem::selected() {
 
 void EventSystem::setSelected(GameObject* go) {
     if (EventSystem* es = current()) es->selected_ = go;
+}
+
+void EventSystem::playClickSound(std::string_view name) const {
+    if (clickSoundPlayer_) clickSoundPlayer_(name);
 }
 
 void EventSystem::beginFrame() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
@@ -36,6 +38,12 @@ class EventSystem : public EngineModule {
     // The pixel distance a press must move to become a drag.
     float dragThreshold = 10.0f;
 
+    // Plays the sound a button's clickSound names; the game installs it (with its own mixer
+    // and mute switch), and without it clicks are silent. Main thread, inside the click.
+    using ClickSoundPlayer = std::function<void(std::string_view name)>;
+    void setClickSoundPlayer(ClickSoundPlayer player) { clickSoundPlayer_ = std::move(player); }
+    void playClickSound(std::string_view name) const;
+
     // The event system of the running engine, or null when none was added.
     static EventSystem* current();
     // Adds an event system to the engine unless it has one; call after adding the InputModule.
@@ -63,6 +71,7 @@ class EventSystem : public EngineModule {
     void release(glm::vec2 position);
     PointerEvent event(glm::vec2 position) const;
 
+    ClickSoundPlayer clickSoundPlayer_;
     Ref<GameObject> selected_;
     Ref<GameObject> pressed_;
     Ref<GameObject> drag_;

@@ -2,11 +2,12 @@
 
 #include "platform/render/painter2d.h"
 #include "platform/resources/field_reader.h"
+#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
 void Graphic::readFields(FieldReader& r) {
-    r("color", color);
+    readColor(r, "color", color);
     r("raycastTarget", raycastTarget);
 }
 

@@ -13,10 +13,12 @@ class Painter2D;
 struct ImageData;
 
 // Base of the drawn elements (Image, Text). The drawn colour is color times a tint that
-// buttons set for their pressed and disabled looks. A graphic that is a raycast target
-// takes pointer hits over its whole rectangle, also where it is transparent.
+// buttons set for their pressed and disabled looks, shaded by the groups above (alpha, grey).
+// A graphic that is a raycast target takes pointer hits over its whole rectangle, also where
+// it is transparent or rounded off.
 //
-// Template fields: "color" ([r, g, b, a], 0..1), "raycastTarget".
+// Template fields: "color" ([r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa"),
+// "raycastTarget".
 // Animation channels: "color.r", "color.g", "color.b", "color.a".
 class Graphic : public Component, public Animatable {
   public:
@@ -27,8 +29,9 @@ class Graphic : public Component, public Animatable {
     void setTint(const glm::vec4& tint) { tint_ = tint; }
     glm::vec4 drawColor() const { return color * tint_; }
 
-    // Draws the element into its frame, cut to clip (screen pixels). Called by the canvas.
-    virtual void draw(Painter2D& painter, const ElementFrame& frame, const UiRect& clip) = 0;
+    // Draws the element into its frame, cut to the clip (screen pixels), shaded by the state.
+    // Called by the canvas.
+    virtual void draw(Painter2D& painter, const ElementState& state) = 0;
 
     void readFields(FieldReader& r) override;
     bool setAnimatedValue(std::string_view channel, float value) override;

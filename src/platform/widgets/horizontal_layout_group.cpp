@@ -8,7 +8,6 @@
 #include "platform/resources/field_reader.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/rect_transform.h"
-#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
@@ -69,16 +68,16 @@ bool HorizontalLayoutGroup::arrange(const ElementFrame& own) {
 void HorizontalLayoutGroup::readFields(FieldReader& r) {
     r("padding", padding);
     r("spacing", spacing);
-    readEnumName(r, "childAlignment", childAlignment,
-                 {{"UpperLeft", {0.0f, 0.0f}},
-                  {"UpperCenter", {0.5f, 0.0f}},
-                  {"UpperRight", {1.0f, 0.0f}},
-                  {"MiddleLeft", {0.0f, 0.5f}},
-                  {"MiddleCenter", {0.5f, 0.5f}},
-                  {"MiddleRight", {1.0f, 0.5f}},
-                  {"LowerLeft", {0.0f, 1.0f}},
-                  {"LowerCenter", {0.5f, 1.0f}},
-                  {"LowerRight", {1.0f, 1.0f}}});
+    r("childAlignment", childAlignment,
+      {{"UpperLeft", {0.0f, 0.0f}},
+       {"UpperCenter", {0.5f, 0.0f}},
+       {"UpperRight", {1.0f, 0.0f}},
+       {"MiddleLeft", {0.0f, 0.5f}},
+       {"MiddleCenter", {0.5f, 0.5f}},
+       {"MiddleRight", {1.0f, 0.5f}},
+       {"LowerLeft", {0.0f, 1.0f}},
+       {"LowerCenter", {0.5f, 1.0f}},
+       {"LowerRight", {1.0f, 1.0f}}});
     r("childControlWidth", childControlWidth);
     r("childControlHeight", childControlHeight);
     r("childForceExpandWidth", childForceExpandWidth);

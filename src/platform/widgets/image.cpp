@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/render/painter2d.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
+#include "platform/widgets/icon_names.h"
 #include "platform/widgets/ui_field_names.h"
 
 namespace engine {
@@ -29,6 +31,10 @@ UiRect fitAspect(UiRect rect, glm::vec2 spriteSize, glm::vec2 pivot) {
     return rect;
 }
 
+glm::vec4 asClip(const UiRect& r) {
+    return {r.min.x, r.min.y, r.max.x, r.max.y};
+}
+
 }  // namespace
 
 void Image::setFillAmount(float amount) {
@@ -39,13 +45,18 @@ const Sprite* Image::activeSprite() const {
     return overrideSprite_ ? overrideSprite_.get() : sprite.get();
 }
 
-void Image::draw(Painter2D& painter, const ElementFrame& frame, const UiRect& clip) {
-    const glm::vec4 colour = drawColor();
+void Image::draw(Painter2D& painter, const ElementState& state) {
+    const glm::vec4 colour = state.shade(drawColor());
     if (colour.a <= 0.0f) return;
+    const ElementFrame& frame = state.frame;
     UiRect rect = frame.screen();
     const Sprite* s = activeSprite();
+    if (s && s->isIcon()) {
+        drawIcon(painter, rect, colour, *s, state);
+        return;
+    }
     if (type == Type::Sliced && s && s->hasBorder()) {
-        drawSliced(painter, *s, rect, glm::abs(frame.scale), colour, clip);
+        drawSliced(painter, *s, rect, glm::abs(frame.scale), colour, state.clip);
         return;
     }
     if (s && preserveAspect) {
@@ -54,9 +65,70 @@ void Image::draw(Painter2D& painter, const ElementFrame& frame, const UiRect& cl
             size.x > 0 && size.y > 0 ? -frame.local.min / size : glm::vec2(0.5f);
         rect = fitAspect(rect, s->size(), pivot);
     }
+    if (isShaped()) {
+        drawShape(painter, rect, colour, s, state);
+        return;
+    }
     const float fill = type == Type::Filled ? fillAmount_ : 1.0f;
     drawClippedQuad(painter, rect, colour, s ? s->image.get() : nullptr,
-                    s ? s->uv() : glm::vec4(0, 0, 1, 1), fill, clip);
+                    s ? s->uv() : glm::vec4(0, 0, 1, 1), fill, state.clip);
+}
+
+void Image::drawShape(Painter2D& painter, UiRect rect, const glm::vec4& colour, const Sprite* s,
+                      const ElementState& state) const {
+    const float px = state.pixelsPerUnit();
+    const float opacity = drawColor().a;
+    glm::vec4 clip = asClip(state.clip);
+    if (type == Type::Filled) {
+        const float right = rect.min.x + rect.width() * fillAmount_;
+        if (fillStyle == FillStyle::Shrink)
+            rect.max.x = right;
+        else
+            clip.z = std::min(clip.z, right);
+    }
+    if (rect.empty() || clip.z <= clip.x || clip.w <= clip.y) return;
+    if (shadow && shadow->color.a > 0) {
+        RoundedRect sh;
+        const glm::vec2 offset = shadow->offset * px, grow(shadow->spread * px);
+        sh.min = rect.min + offset - grow;
+        sh.max = rect.max + offset + grow;
+        sh.radius = (cornerRadius + shadow->spread) * px;
+        sh.softness = shadow->blur * px * 0.5f;
+        sh.bottomColour = state.shade(shadow->color);
+        sh.bottomColour.a *= opacity;
+        sh.topColour = sh.bottomColour;
+        sh.clip = clip;
+        painter.drawRoundedRect(sh);
+    }
+    RoundedRect body;
+    body.min = rect.min;
+    body.max = rect.max;
+    body.radius = cornerRadius * px;
+    body.bottomColour = colour;
+    body.topColour = topColor ? state.shade(*topColor * tint()) : colour;
+    if (border && border->width > 0) {
+        body.borderWidth = border->width * px;
+        body.borderColour = state.shade(border->color);
+        body.borderColour.a *= opacity;
+    }
+    if (s && s->image) {
+        body.image = s->image.get();
+        body.uv = s->uv();
+    }
+    body.clip = clip;
+    painter.drawRoundedRect(body);
+}
+
+void Image::drawIcon(Painter2D& painter, const UiRect& rect, const glm::vec4& colour,
+                     const Sprite& s, const ElementState& state) const {
+    if (rect.empty() || rect.intersect(state.clip).empty()) return;
+    TextStyle style;
+    style.face = {s.glyphFont, FontWeight::Regular};
+    style.size = std::min(rect.width(), rect.height());
+    style.colour = colour;
+    style.align = TextAlign::Center;
+    addTextEffects(style, border, shadow, state, drawColor().a);
+    painter.drawText(utf8Of(s.glyph), rect.min, rect.max, style);
 }
 
 void Image::drawSliced(Painter2D& painter, const Sprite& s, const UiRect& rect, glm::vec2 pxPerUnit,
@@ -89,17 +161,39 @@ void Image::drawSliced(Painter2D& painter, const Sprite& s, const UiRect& rect, 
 void Image::readFields(FieldReader& r) {
     Graphic::readFields(r);
     r("sprite", sprite);
-    readEnumName(r, "imageType", type,
-                 {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    if (r.has("icon")) {
+        if (r.has("sprite"))
+            return r.fail(r.jsonPath() + "/icon", "give a sprite or an icon, not both");
+        std::string name, error;
+        r("icon", name);
+        if (r.failed()) return;
+        sprite = iconSprite(name, error);
+        if (!sprite) return r.fail(r.jsonPath() + "/icon", error);
+    }
+    r("imageType", type,
+      {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    r("fillStyle", fillStyle, {{"Cut", FillStyle::Cut}, {"Shrink", FillStyle::Shrink}});
     r("preserveAspect", preserveAspect);
     float fill = fillAmount_;
     r("fillAmount", fill);
     setFillAmount(fill);
+    r("cornerRadius", cornerRadius);
+    if (r.has("topColor")) {
+        glm::vec4 top = topColor.value_or(color);
+        readColor(r, "topColor", top);
+        topColor = top;
+    }
+    readEffect(r, "border", border);
+    readEffect(r, "shadow", shadow);
 }
 
 bool Image::setAnimatedValue(std::string_view channel, float value) {
     if (channel == "fillAmount") {
         setFillAmount(value);
+        return true;
+    }
+    if (channel == "cornerRadius") {
+        cornerRadius = value;
         return true;
     }
     return Graphic::setAnimatedValue(channel, value);

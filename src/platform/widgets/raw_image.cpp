@@ -8,11 +8,11 @@ namespace engine {
 
 GLIMMET_REGISTER_COMPONENT(RawImage, "RawImage");
 
-void RawImage::draw(Painter2D& painter, const ElementFrame& frame, const UiRect& clip) {
-    const glm::vec4 colour = drawColor();
-    const UiRect rect = frame.screen();
+void RawImage::draw(Painter2D& painter, const ElementState& state) {
+    const glm::vec4 colour = state.shade(drawColor());
+    const UiRect rect = state.frame.screen();
     if (colour.a <= 0.0f || rect.empty()) return;
-    const UiRect cut = rect.intersect(clip);
+    const UiRect cut = rect.intersect(state.clip);
     if (cut.empty()) return;
     // The part of the picture that stays inside the clip.
     const glm::vec2 t0 = (cut.min - rect.min) / rect.size();

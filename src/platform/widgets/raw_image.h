@@ -19,7 +19,7 @@ class RawImage : public Graphic {
     std::shared_ptr<const Texture> texture;
     glm::vec4 uvRect{0, 0, 1, 1};
 
-    void draw(Painter2D& painter, const ElementFrame& frame, const UiRect& clip) override;
+    void draw(Painter2D& painter, const ElementState& state) override;
     void readFields(FieldReader& r) override;
 };
 

@@ -7,7 +7,6 @@
 #include "platform/core/time.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
-#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
@@ -188,10 +187,10 @@ void ScrollRect::readFields(FieldReader& r) {
     r("viewport", viewport);
     r("horizontal", horizontal);
     r("vertical", vertical);
-    readEnumName(r, "movementType", movementType,
-                 {{"Unrestricted", Movement::Unrestricted},
-                  {"Elastic", Movement::Elastic},
-                  {"Clamped", Movement::Clamped}});
+    r("movementType", movementType,
+      {{"Unrestricted", Movement::Unrestricted},
+       {"Elastic", Movement::Elastic},
+       {"Clamped", Movement::Clamped}});
     r("elasticity", elasticity);
     r("inertia", inertia);
     r("decelerationRate", decelerationRate);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/resources/resources.h"
+#include "platform/widgets/icon_names.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,32 @@ std::shared_ptr<Sprite> wholeImage(const std::string& path, std::string& error) 
     return sprite;
 }
 
+std::shared_ptr<Sprite> describedIcon(const std::string& path, const nlohmann::json& desc,
+                                      std::string& error) {
+    for (auto it = desc.begin(); it != desc.end(); ++it)
+        if (it.key() != "icon" && it.key() != "font" && it.key() != "name") {
+            error = "\"" + it.key() + "\" is not a field of an icon sprite";
+            return nullptr;
+        }
+    if (!desc["icon"].is_string()) {
+        error = "\"icon\" must be an icon name";
+        return nullptr;
+    }
+    auto sprite = iconSprite(desc["icon"].get<std::string>(), error);
+    if (!sprite) return nullptr;
+    sprite->name = fileName(path);
+    if (const auto it = desc.find("name"); it != desc.end() && it->is_string())
+        sprite->name = it->get<std::string>();
+    if (const auto it = desc.find("font"); it != desc.end()) {
+        if (!it->is_string()) {
+            error = "\"font\" must be a font family";
+            return nullptr;
+        }
+        sprite->glyphFont = it->get<std::string>();
+    }
+    return sprite;
+}
+
 std::shared_ptr<Sprite> describedSprite(const std::string& path, const std::string& bytes,
                                         std::string& error) {
     const auto desc = nlohmann::json::parse(bytes, nullptr, false);
@@ -49,6 +76,7 @@ std::shared_ptr<Sprite> describedSprite(const std::string& path, const std::stri
         error = "a sprite description must be a JSON object";
         return nullptr;
     }
+    if (desc.contains("icon")) return describedIcon(path, desc, error);
     std::string imagePath = path;
     if (const auto it = desc.find("image"); it != desc.end()) {
         if (!it->is_string()) {
@@ -86,6 +114,20 @@ const bool kSpriteLoader = [] {
 }();
 
 }  // namespace
+
+std::shared_ptr<Sprite> iconSprite(std::string_view icon, std::string& error) {
+    const std::optional<uint32_t> cp = iconCodepoint(icon);
+    if (!cp) {
+        error = "unknown icon '" + std::string(icon) + "' (a Material icon name)";
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = std::string(icon);
+    sprite->glyph = *cp;
+    sprite->glyphFont = std::string(kIconFontFamily);
+    sprite->rect = {0, 0, 1, 1};
+    return sprite;
+}
 
 glm::vec4 Sprite::uv() const {
     const float w = image && image->width > 0 ? float(image->width) : 1.0f;

@@ -4,7 +4,6 @@
 
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
-#include "platform/widgets/ui_field_names.h"
 
 namespace engine {
 
@@ -28,7 +27,7 @@ std::vector<std::string> splitLines(const std::string& s) {
 std::vector<std::string> Text::layoutLines(Painter2D& painter, float pixelSize, float width) const {
     std::vector<std::string> out;
     for (const std::string& paragraph : splitLines(text)) {
-        if (!wrap || painter.measureText(paragraph, pixelSize) <= width) {
+        if (!wrap || painter.measureText(paragraph, font, pixelSize) <= width) {
             out.push_back(paragraph);
             continue;
         }
@@ -39,7 +38,7 @@ std::vector<std::string> Text::layoutLines(Painter2D& painter, float pixelSize, 
             if (end == std::string::npos) end = paragraph.size();
             const std::string word = paragraph.substr(start, end - start);
             const std::string longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && painter.measureText(longer, pixelSize) > width) {
+            if (!line.empty() && painter.measureText(longer, font, pixelSize) > width) {
                 out.push_back(line);
                 line = word;
             } else {
@@ -52,11 +51,17 @@ std::vector<std::string> Text::layoutLines(Painter2D& painter, float pixelSize, 
     return out;
 }
 
-void Text::draw(Painter2D& painter, const ElementFrame& frame, const UiRect& clip) {
-    const glm::vec4 colour = drawColor();
-    const UiRect rect = frame.screen();
-    if (colour.a <= 0.0f || text.empty() || rect.intersect(clip).empty()) return;
-    const float pixelSize = fontSize * std::abs(frame.scale.y);
+void Text::draw(Painter2D& painter, const ElementState& state) {
+    const glm::vec4 colour = state.shade(drawColor());
+    const UiRect rect = state.frame.screen();
+    if (colour.a <= 0.0f || text.empty() || rect.intersect(state.clip).empty()) return;
+    const float pixelSize = fontSize * std::abs(state.frame.scale.y);
+    TextStyle style;
+    style.face = font;
+    style.size = pixelSize;
+    style.colour = colour;
+    style.align = align;
+    addTextEffects(style, outline, shadow, state, drawColor().a);
     const float lineHeight = pixelSize * lineSpacing;
     const std::vector<std::string> lines = layoutLines(painter, pixelSize, rect.width());
     const float block = lineHeight * float(lines.size());
@@ -65,8 +70,7 @@ void Text::draw(Painter2D& painter, const ElementFrame& frame, const UiRect& cli
     if (verticalAlign == VerticalAlign::Lower) top = rect.min.y + block;
     for (const std::string& line : lines) {
         if (!line.empty())
-            painter.drawText(line, {rect.min.x, top - lineHeight}, {rect.max.x, top}, pixelSize,
-                             colour, align);
+            painter.drawText(line, {rect.min.x, top - lineHeight}, {rect.max.x, top}, style);
         top -= lineHeight;
     }
 }
@@ -74,27 +78,44 @@ void Text::draw(Painter2D& painter, const ElementFrame& frame, const UiRect& cli
 void Text::readFields(FieldReader& r) {
     Graphic::readFields(r);
     r("text", text);
+    r("font", font.family);
+    r("fontWeight", font.weight,
+      {{"Light", FontWeight::Light},
+       {"Regular", FontWeight::Regular},
+       {"Medium", FontWeight::Medium},
+       {"SemiBold", FontWeight::SemiBold},
+       {"Bold", FontWeight::Bold}});
     r("fontSize", fontSize);
     r("wrap", wrap);
     r("lineSpacing", lineSpacing);
     using V = VerticalAlign;
     using H = TextAlign;
     std::pair<V, H> anchor{verticalAlign, align};
-    readEnumName(r, "alignment", anchor,
-                 {{"UpperLeft", {V::Upper, H::Left}},
-                  {"UpperCenter", {V::Upper, H::Center}},
-                  {"UpperRight", {V::Upper, H::Right}},
-                  {"MiddleLeft", {V::Middle, H::Left}},
-                  {"MiddleCenter", {V::Middle, H::Center}},
-                  {"MiddleRight", {V::Middle, H::Right}},
-                  {"LowerLeft", {V::Lower, H::Left}},
-                  {"LowerCenter", {V::Lower, H::Center}},
-                  {"LowerRight", {V::Lower, H::Right}},
-                  {"Left", {V::Middle, H::Left}},
-                  {"Center", {V::Middle, H::Center}},
-                  {"Right", {V::Middle, H::Right}}});
+    r("alignment", anchor,
+      {{"UpperLeft", {V::Upper, H::Left}},
+       {"UpperCenter", {V::Upper, H::Center}},
+       {"UpperRight", {V::Upper, H::Right}},
+       {"MiddleLeft", {V::Middle, H::Left}},
+       {"MiddleCenter", {V::Middle, H::Center}},
+       {"MiddleRight", {V::Middle, H::Right}},
+       {"LowerLeft", {V::Lower, H::Left}},
+       {"LowerCenter", {V::Lower, H::Center}},
+       {"LowerRight", {V::Lower, H::Right}},
+       {"Left", {V::Middle, H::Left}},
+       {"Center", {V::Middle, H::Center}},
+       {"Right", {V::Middle, H::Right}}});
     verticalAlign = anchor.first;
     align = anchor.second;
+    readEffect(r, "outline", outline);
+    readEffect(r, "shadow", shadow);
+}
+
+bool Text::setAnimatedValue(std::string_view channel, float value) {
+    if (channel == "fontSize") {
+        fontSize = value;
+        return true;
+    }
+    return Graphic::setAnimatedValue(channel, value);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -58,6 +60,26 @@ struct ElementFrame {
         return {scale.x != 0 ? d.x / scale.x : 0.0f, scale.y != 0 ? d.y / scale.y : 0.0f};
     }
     glm::vec2 toScreen(glm::vec2 localPoint) const { return origin + scale * localPoint; }
+};
+
+// An element as the canvas walk reaches it: its frame, the clip rectangle (screen pixels)
+// that masks above it impose, and what the groups and buttons above it do to its look.
+struct ElementState {
+    ElementFrame frame;
+    UiRect clip;
+    float alpha = 1.0f;       // product of the canvas group alphas from the canvas down
+    float saturation = 1.0f;  // 0: drawn in greys (under a disabled button)
+    bool raycasts = true;     // false under a canvas group that lets the pointer through
+
+    // A colour as drawn under this state.
+    glm::vec4 shade(glm::vec4 colour) const {
+        const float grey = colour.r * 0.299f + colour.g * 0.587f + colour.b * 0.114f;
+        return {glm::mix(glm::vec3(grey), glm::vec3(colour), saturation), colour.a * alpha};
+    }
+    // Canvas units to screen pixels for lengths (corner radii, outlines, blur).
+    float pixelsPerUnit() const {
+        return std::min(std::abs(frame.scale.x), std::abs(frame.scale.y));
+    }
 };
 
 // The frame of a child with this placement and local scale inside its parent's frame.

@@ -23,18 +23,9 @@ uniform float _OffsetNoiseY = 0.0;
 uniform float uTime;
 uniform vec2 uScreenSize;
 
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUV0;
-out vec2 vUV;
-void main() {
-    vUV = aUV0;
-    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
-}
-#endif
+#include "Engine/Blit.glsl"
 
 #ifdef FRAGMENT
-in vec2 vUV;
 out vec4 fragColor;
 
 const float PI = 3.14159265;

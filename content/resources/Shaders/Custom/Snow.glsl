@@ -3,6 +3,7 @@
 // trail's edges catch the light as a groove would. Properties: _Color (snow), _TrailColor
 // (pressed snow), _Splatmap, _Depth (how strongly trails shade).
 #include "Include/Lighting.glsl"
+#include "Include/LitVertex.glsl"
 
 uniform vec4 _Color = vec4(0.96, 0.98, 1.0, 1.0);
 uniform vec4 _TrailColor = vec4(0.76, 0.85, 0.95, 1.0);
@@ -10,29 +11,7 @@ uniform sampler2D _Splatmap;
 uniform vec4 _Splatmap_TexelSize = vec4(1.0);
 uniform float _Depth = 1.0;
 
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV0;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUV;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUV = aUV0;
-    gl_Position = uViewProjection * world;
-}
-#endif
-
 #ifdef FRAGMENT
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUV;
 out vec4 fragColor;
 
 float pressed(vec2 uv) {

@@ -10,18 +10,9 @@ uniform vec4 _Coordinates = vec4(0.5, 0.5, 0.0, 0.0);
 uniform float _Size = 0.02;
 uniform float _Strength = 0.5;
 
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUV0;
-out vec2 vUV;
-void main() {
-    vUV = aUV0;
-    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
-}
-#endif
+#include "Engine/Blit.glsl"
 
 #ifdef FRAGMENT
-in vec2 vUV;
 out vec4 fragColor;
 void main() {
     vec4 old = texture(_MainTex, vUV);

@@ -13,18 +13,9 @@ uniform float _Size = 0.3;
 uniform float _Strength = 0.5;
 uniform vec4 _Ground = vec4(8.0, 14.0, 0.0, 0.0);
 
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUV0;
-out vec2 vUV;
-void main() {
-    vUV = aUV0;
-    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
-}
-#endif
+#include "Engine/Blit.glsl"
 
 #ifdef FRAGMENT
-in vec2 vUV;
 out vec4 fragColor;
 void main() {
     vec4 old = texture(_MainTex, vUV);

@@ -1,21 +1,2 @@
 // A texture times a colour, unaffected by light. Properties: _MainTex, _Color.
-uniform vec4 _Color = vec4(1.0);
-uniform sampler2D _MainTex;
-
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUV0;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-out vec2 vUV;
-void main() {
-    vUV = aUV0;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-#endif
-
-#ifdef FRAGMENT
-in vec2 vUV;
-out vec4 fragColor;
-void main() { fragColor = _Color * texture(_MainTex, vUV); }
-#endif
+#include "Include/Unlit.glsl"

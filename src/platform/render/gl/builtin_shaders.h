@@ -8,6 +8,5 @@ namespace engine::gl {
 // the content folder holds.
 const Shader& copyShader();          // a plain blit of "_MainTex"
 const Shader& shadowCasterShader();  // depth only, for the shadow map
-const Shader& painterShader();       // the 2-D painter's quads and text
 
 }  // namespace engine::gl

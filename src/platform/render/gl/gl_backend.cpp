@@ -69,15 +69,10 @@ GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
-    const auto stride = GLsizei(sizeof(ParticleVertex));
-    auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attrib(0, 3, offsetof(ParticleVertex, position));
-    attrib(2, 2, offsetof(ParticleVertex, uv));
-    attrib(4, 4, offsetof(ParticleVertex, color));
+    gl::setVertexAttributes(GLsizei(sizeof(ParticleVertex)),
+                            {{0, 3, offsetof(ParticleVertex, position)},
+                             {2, 2, offsetof(ParticleVertex, uv)},
+                             {4, 4, offsetof(ParticleVertex, color)}});
     glVertexAttrib3f(1, 0, 1, 0);
     glVertexAttrib2f(3, 0, 0);
     glBindVertexArray(0);
@@ -437,9 +432,8 @@ void GlRenderBackend::present() {
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->swap();
-    static bool reported = false;
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !reported) {
-        reported = true;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !errorReported_) {
+        errorReported_ = true;
         logError("OpenGL reported error " + std::to_string(e) + " during a frame");
     }
 }

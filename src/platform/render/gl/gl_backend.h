@@ -61,6 +61,7 @@ class GlRenderBackend : public RenderBackend {
     GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
     size_t particleIndexQuads_ = 0;
     std::shared_ptr<const Mesh> fullScreen_;
+    bool errorReported_ = false;  // GL errors are reported once per backend
 };
 
 }  // namespace engine

@@ -93,22 +93,24 @@ const GlMesh& meshFor(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(Vertex));
-    auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attrib(0, 3, offsetof(Vertex, position));
-    attrib(1, 3, offsetof(Vertex, normal));
-    attrib(2, 2, offsetof(Vertex, uv0));
-    attrib(3, 2, offsetof(Vertex, uv1));
+    setVertexAttributes(GLsizei(sizeof(Vertex)), {{0, 3, offsetof(Vertex, position)},
+                                                  {1, 3, offsetof(Vertex, normal)},
+                                                  {2, 2, offsetof(Vertex, uv0)},
+                                                  {3, 2, offsetof(Vertex, uv1)}});
     // Meshes carry no colour: attribute 4 reads the constant white.
     glDisableVertexAttribArray(4);
     glVertexAttrib4f(4, 1, 1, 1, 1);
     glBindVertexArray(0);
     m->indexCount = GLsizei(mesh.indices.size());
     return store(mesh.gpu(), std::move(m), mesh.version());
+}
+
+void setVertexAttributes(GLsizei stride, std::initializer_list<VertexAttribute> attributes) {
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(a.offset));
+    }
 }
 
 void applySampling(FilterMode filter, WrapMode wrap) {

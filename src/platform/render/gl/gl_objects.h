@@ -1,11 +1,24 @@
 #pragma once
 
 #include <epoxy/gl.h>
+#include <cstddef>
+#include <initializer_list>
 
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
 namespace engine::gl {
+
+// One attribute of a vertex format: `floats` floats at `offset` bytes into each vertex.
+struct VertexAttribute {
+    GLuint location;
+    GLint floats;
+    size_t offset;
+};
+// Enables the attributes of the bound vertex array and points them into the bound array
+// buffer, whose vertices are `stride` bytes apart. Locations are those shaders declare through
+// "Engine/Attributes.glsl" (shader_includes.cpp).
+void setVertexAttributes(GLsizei stride, std::initializer_list<VertexAttribute> attributes);
 
 // A mesh's vertex array, uploaded on first use and again when the mesh changes.
 struct GlMesh : GpuObject {

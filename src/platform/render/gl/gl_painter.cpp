@@ -5,15 +5,15 @@
 #include <cstddef>
 
 #include "platform/render/font.h"
-#include "platform/render/gl/builtin_shaders.h"
 #include "platform/render/gl/gl_objects.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/painter_shader.h"
 #include "platform/resources/image_data.h"
 
 namespace engine::gl {
 namespace {
 
-constexpr int kAtlasSize = 1024;
+constexpr int kAtlasSize = 2048;
 // Frames an image may go undrawn before its texture is freed.
 constexpr uint64_t kImageKeepFrames = 300;
 
@@ -30,7 +30,24 @@ uint64_t fingerprint(const ImageData& image) {
     return h;
 }
 
+bool drawable(const ImageData* image) {
+    return image && image->width > 0 && image->height > 0 &&
+           image->rgba.size() == size_t(image->width) * size_t(image->height) * 4;
+}
+
+int quarterPixels(float pixels) {
+    return std::max(0, int(std::lround(pixels * 4.0f)));
+}
+
 }  // namespace
+
+size_t GlPainter::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(k.font));
+    for (const uint64_t v :
+         {uint64_t(k.codepoint), uint64_t(k.pixels), uint64_t(k.grow), uint64_t(k.softness)})
+        h = (h ^ v) * 1099511628211ull;
+    return size_t(h);
+}
 
 GlPainter::GlPainter() {
     glGenVertexArrays(1, &vao_);
@@ -39,16 +56,14 @@ GlPainter::GlPainter() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    const auto stride = GLsizei(sizeof(PainterVertex));
-    auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attrib(0, 2, offsetof(PainterVertex, position));
-    attrib(2, 2, offsetof(PainterVertex, uv));
-    attrib(3, 1, offsetof(PainterVertex, coverage));
-    attrib(4, 4, offsetof(PainterVertex, colour));
+    setVertexAttributes(GLsizei(sizeof(PainterVertex)),
+                        {{0, 2, offsetof(PainterVertex, position)},
+                         {1, 2, offsetof(PainterVertex, uv)},
+                         {2, 4, offsetof(PainterVertex, colour)},
+                         {3, 2, offsetof(PainterVertex, local)},
+                         {4, 4, offsetof(PainterVertex, shape)},
+                         {5, 4, offsetof(PainterVertex, borderColour)},
+                         {6, 2, offsetof(PainterVertex, borderMode)}});
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -86,7 +101,6 @@ void GlPainter::begin(glm::ivec2 size) {
     ++frame_;
     vertices_.clear();
     texture_ = white_;
-    coverage_ = false;
     std::erase_if(images_, [&](auto& entry) {
         if (frame_ - entry.second.lastFrame <= kImageKeepFrames) return false;
         glDeleteTextures(1, &entry.second.texture);
@@ -98,19 +112,26 @@ void GlPainter::end() {
     flush();
 }
 
-void GlPainter::use(GLuint texture, bool coverage) {
-    if (texture == texture_ && coverage == coverage_) return;
+void GlPainter::useImage(GLuint texture) {
+    if (texture == texture_) return;
     flush();
     texture_ = texture;
-    coverage_ = coverage;
 }
 
-void GlPainter::quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour) {
-    const float c = coverage_ ? 1.0f : 0.0f;
-    vertices_.push_back({a, uvA, c, colour});
-    vertices_.push_back({{b.x, a.y}, {uvB.x, uvA.y}, c, colour});
-    vertices_.push_back({b, uvB, c, colour});
-    vertices_.push_back({{a.x, b.y}, {uvA.x, uvB.y}, c, colour});
+void GlPainter::quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour,
+                     Mode mode) {
+    PainterVertex v{a, uvA, colour};
+    v.borderMode.y = float(mode);
+    vertices_.push_back(v);
+    v.position = {b.x, a.y};
+    v.uv = {uvB.x, uvA.y};
+    vertices_.push_back(v);
+    v.position = b;
+    v.uv = uvB;
+    vertices_.push_back(v);
+    v.position = {a.x, b.y};
+    v.uv = {uvA.x, uvB.y};
+    vertices_.push_back(v);
 }
 
 void GlPainter::flush() {
@@ -134,23 +155,30 @@ void GlPainter::flush() {
     const GlProgram& program = programFor(painterShader());
     glUseProgram(program.id);
     glUniform2f(program.screenSize, float(size_.x), float(size_.y));
+    glUniform1i(glGetUniformLocation(program.id, "_MainTex"), 0);
+    glUniform1i(glGetUniformLocation(program.id, "uAtlas"), 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    for (const GlProgram::Property& p : program.properties) glUniform1i(p.location, 0);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     vertices_.clear();
 }
 
-GLuint GlPainter::imageTexture(const ImageData& image) {
+GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
+    if (!drawable(imagePtr)) return white_;
+    const ImageData& image = *imagePtr;
     const uint64_t print = fingerprint(image);
     Image& entry = images_[&image];
     entry.lastFrame = frame_;
     if (entry.texture && entry.fingerprint == print) return entry.texture;
+    // The texture may be part of the batch queued now.
+    flush();
     if (!entry.texture) glGenTextures(1, &entry.texture);
     entry.fingerprint = print;
     glBindTexture(GL_TEXTURE_2D, entry.texture);
@@ -175,25 +203,55 @@ void GlPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const I
                          glm::vec4 uv, float fill) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (fill <= 0 || colour.a <= 0) return;
-    const bool hasImage = image && image->width > 0 && image->height > 0 &&
-                          image->rgba.size() == size_t(image->width) * size_t(image->height) * 4;
-    use(hasImage ? imageTexture(*image) : white_, false);
+    useImage(imageTexture(image));
     const float right = min.x + (max.x - min.x) * fill;
     const float u1 = uv.x + (uv.z - uv.x) * fill;
-    quad(min, {right, max.y}, {uv.x, uv.y}, {u1, uv.w}, colour);
+    quad(min, {right, max.y}, {uv.x, uv.y}, {u1, uv.w}, colour, kImage);
 }
 
 void GlPainter::drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
                             glm::vec4 uv) {
     if (colour.a <= 0) return;
-    use(textureFor(texture), false);
-    quad(min, max, {uv.x, uv.y}, {uv.z, uv.w}, colour);
+    useImage(textureFor(texture));
+    quad(min, max, {uv.x, uv.y}, {uv.z, uv.w}, colour, kImage);
 }
 
-const GlPainter::Glyph* GlPainter::glyph(uint32_t codepoint, int pixels) {
-    const uint64_t key = (uint64_t(codepoint) << 16) | uint64_t(pixels);
+void GlPainter::drawRoundedRect(const RoundedRect& s) {
+    const glm::vec2 size = s.max - s.min;
+    if (size.x <= 0 || size.y <= 0 || std::max(s.bottomColour.a, s.topColour.a) <= 0) return;
+    // The drawn area: the shape, its fading edge and a pixel for the antialiasing, cut to
+    // the clip rectangle.
+    const float margin = std::max(s.softness, 0.0f) + 1.0f;
+    const glm::vec2 a = glm::max(s.min - margin, glm::vec2(s.clip.x, s.clip.y));
+    const glm::vec2 b = glm::min(s.max + margin, glm::vec2(s.clip.z, s.clip.w));
+    if (b.x <= a.x || b.y <= a.y) return;
+    useImage(imageTexture(s.image));
+    const glm::vec2 centre = (s.min + s.max) * 0.5f;
+    const glm::vec2 half = size * 0.5f;
+    const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
+    const glm::vec4 shape(half, radius, std::max(s.softness, 0.0f));
+    const glm::vec2 uvMin(s.uv.x, s.uv.y), uvSpan(s.uv.z - s.uv.x, s.uv.w - s.uv.y);
+    for (const glm::vec2 p : {a, glm::vec2(b.x, a.y), b, glm::vec2(a.x, b.y)}) {
+        const float t = std::clamp((p.y - s.min.y) / size.y, 0.0f, 1.0f);
+        PainterVertex v;
+        v.position = p;
+        v.uv = uvMin + uvSpan * (p - s.min) / size;
+        v.colour = glm::mix(s.bottomColour, s.topColour, t);
+        v.local = p - centre;
+        v.shape = shape;
+        v.borderColour = s.borderColour;
+        v.borderMode = {std::max(s.borderWidth, 0.0f), float(kShape)};
+        vertices_.push_back(v);
+    }
+}
+
+const GlPainter::Glyph* GlPainter::glyph(const GlyphKey& key) {
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-    const Font::Glyph bitmap = Font::ui().rasterize(codepoint, float(pixels));
+    const Font::Glyph bitmap =
+        key.grow == 0 && key.softness == 0
+            ? key.font->rasterize(key.codepoint, float(key.pixels))
+            : key.font->rasterizeHalo(key.codepoint, float(key.pixels), float(key.grow) / 4.0f,
+                                      float(key.softness) / 4.0f);
     Glyph g;
     g.size = {bitmap.width, bitmap.height};
     g.offset = {bitmap.x0, bitmap.y0};
@@ -221,41 +279,54 @@ const GlPainter::Glyph* GlPainter::glyph(uint32_t codepoint, int pixels) {
     return &glyphs_.emplace(key, g).first->second;
 }
 
-void GlPainter::drawText(std::string_view text, glm::vec2 min, glm::vec2 max, float fontSize,
-                         glm::vec4 colour, TextAlign align) {
-    if (fontSize <= 0 || colour.a <= 0 || text.empty()) return;
-    const Font& font = Font::ui();
-    const std::vector<uint32_t> cps = Font::decodeUtf8(text);
-    const float width = font.measure(text, fontSize);
-    float pen = align == TextAlign::Left    ? min.x
-                : align == TextAlign::Right ? max.x - width
-                                            : (min.x + max.x - width) * 0.5f;
-    const Font::LineMetrics m = font.lineMetrics(fontSize);
-    const float baseline = std::round((min.y + max.y) * 0.5f - (m.ascent + m.descent) * 0.5f);
+void GlPainter::glyphRun(const Font& font, const std::vector<uint32_t>& text, glm::vec2 pen,
+                         float baseline, float size, glm::vec4 colour, float grow, float softness) {
     // Glyphs are rasterised at whole pixel sizes and scaled by what is left.
-    const int pixels = std::max(1, int(std::lround(fontSize)));
-    const float scale = fontSize / float(pixels);
+    const int pixels = std::max(1, int(std::lround(size)));
+    const float scale = size / float(pixels);
     const glm::vec2 texel(1.0f / kAtlasSize);
-    use(atlas_, true);
-    for (size_t i = 0; i < cps.size(); ++i) {
-        const Glyph* g = glyph(cps[i], pixels);
-        use(atlas_, true);
-        if (g && g->size.x > 0) {
-            const float left = std::round(pen) + float(g->offset.x) * scale;
-            const float top = baseline - float(g->offset.y) * scale;
+    const GlyphKey base{&font, 0, pixels, quarterPixels(grow), quarterPixels(softness)};
+    for (size_t i = 0; i < text.size(); ++i) {
+        GlyphKey key = base;
+        key.codepoint = text[i];
+        if (const Glyph* g = glyph(key); g && g->size.x > 0) {
+            const float left = std::round(pen.x) + float(g->offset.x) * scale;
+            const float top = baseline + pen.y - float(g->offset.y) * scale;
             const glm::vec2 a(left, top - float(g->size.y) * scale);
             const glm::vec2 b(left + float(g->size.x) * scale, top);
             const glm::vec2 uvTop = glm::vec2(g->atlas) * texel;
             const glm::vec2 uvBottom = glm::vec2(g->atlas + g->size) * texel;
-            quad(a, b, {uvTop.x, uvBottom.y}, {uvBottom.x, uvTop.y}, colour);
+            quad(a, b, {uvTop.x, uvBottom.y}, {uvBottom.x, uvTop.y}, colour, kGlyph);
         }
-        pen += font.advance(cps[i], fontSize);
-        if (i + 1 < cps.size()) pen += font.kerning(cps[i], cps[i + 1], fontSize);
+        pen.x += font.advance(text[i], size);
+        if (i + 1 < text.size()) pen.x += font.kerning(text[i], text[i + 1], size);
     }
 }
 
-float GlPainter::measureText(std::string_view text, float fontSize) {
-    return Font::ui().measure(text, fontSize);
+void GlPainter::drawText(std::string_view text, glm::vec2 min, glm::vec2 max,
+                         const TextStyle& style) {
+    if (style.size <= 0 || text.empty()) return;
+    const Font& font = Font::face(style.face);
+    const std::vector<uint32_t> cps = Font::decodeUtf8(text);
+    const float width = font.measure(text, style.size);
+    const float left = style.align == TextAlign::Left    ? min.x
+                       : style.align == TextAlign::Right ? max.x - width
+                                                         : (min.x + max.x - width) * 0.5f;
+    const Font::LineMetrics m = font.lineMetrics(style.size);
+    const float baseline = std::round((min.y + max.y) * 0.5f - (m.ascent + m.descent) * 0.5f);
+    const float outline = std::max(style.outlineWidth, 0.0f);
+    if (style.shadowColour.a > 0)
+        glyphRun(font, cps, {left + style.shadowOffset.x, std::round(style.shadowOffset.y)},
+                 baseline, style.size, style.shadowColour,
+                 outline + std::max(style.shadowSpread, 0.0f), style.shadowSoftness);
+    if (outline > 0 && style.outlineColour.a > 0)
+        glyphRun(font, cps, {left, 0}, baseline, style.size, style.outlineColour, outline, 0);
+    if (style.colour.a > 0)
+        glyphRun(font, cps, {left, 0}, baseline, style.size, style.colour, 0, 0);
+}
+
+float GlPainter::measureText(std::string_view text, const FontFace& face, float size) {
+    return Font::face(face).measure(text, size);
 }
 
 }  // namespace engine::gl

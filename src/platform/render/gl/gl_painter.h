@@ -7,11 +7,16 @@
 
 #include "platform/render/painter2d.h"
 
+namespace engine {
+class Font;
+}
+
 namespace engine::gl {
 
-// The 2-D painter over the screen picture: quads batched by texture, text from a glyph
-// atlas filled on demand with the UI font. Images are uploaded on first use and dropped when
-// they have not been drawn for a while.
+// The 2-D painter over the screen picture: image quads, rounded shapes and text in one
+// program, batched until the image changes. Glyphs (and their outline and shadow shapes) are
+// rasterised at the drawn pixel size into an atlas filled on demand. Images are uploaded on
+// first use and dropped when they have not been drawn for a while.
 class GlPainter : public Painter2D {
   public:
     GlPainter();
@@ -23,20 +28,38 @@ class GlPainter : public Painter2D {
     void begin(glm::ivec2 size);
     void end();
 
+    using Painter2D::drawText;
+    using Painter2D::measureText;
     void drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const ImageData* image,
                   glm::vec4 uv, float fill) override;
     void drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
                      glm::vec4 uv) override;
-    void drawText(std::string_view text, glm::vec2 min, glm::vec2 max, float fontSize,
-                  glm::vec4 colour, TextAlign align) override;
-    float measureText(std::string_view text, float fontSize) override;
+    void drawRoundedRect(const RoundedRect& shape) override;
+    void drawText(std::string_view text, glm::vec2 min, glm::vec2 max,
+                  const TextStyle& style) override;
+    float measureText(std::string_view text, const FontFace& face, float size) override;
 
   private:
+    enum Mode { kImage = 0, kGlyph = 1, kShape = 2 };
     struct PainterVertex {
         glm::vec2 position;
         glm::vec2 uv;
-        float coverage;
         glm::vec4 colour;
+        glm::vec2 local{0.0f};
+        glm::vec4 shape{0.0f};
+        glm::vec4 borderColour{0.0f};
+        glm::vec2 borderMode{0.0f};
+    };
+    // A glyph of one font at one pixel size; grow and softness (quarter pixels) make it the
+    // outline or shadow shape of the glyph.
+    struct GlyphKey {
+        const Font* font;
+        uint32_t codepoint;
+        int pixels, grow, softness;
+        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& k) const;
     };
     struct Glyph {
         glm::ivec2 atlas{0};  // top-left texel in the atlas
@@ -49,19 +72,21 @@ class GlPainter : public Painter2D {
         uint64_t lastFrame = 0;
     };
 
-    void use(GLuint texture, bool coverage);
-    void quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour);
+    void useImage(GLuint texture);
+    void quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour, Mode mode);
     void flush();
-    GLuint imageTexture(const ImageData& image);
-    const Glyph* glyph(uint32_t codepoint, int pixels);
+    GLuint imageTexture(const ImageData* image);
+    const Glyph* glyph(const GlyphKey& key);
+    // One pass of glyph quads along the line: fill glyphs, or halos with grow and softness.
+    void glyphRun(const Font& font, const std::vector<uint32_t>& text, glm::vec2 pen,
+                  float baseline, float size, glm::vec4 colour, float grow, float softness);
 
     GLuint vao_ = 0, vbo_ = 0, ebo_ = 0, white_ = 0, atlas_ = 0;
     size_t indexCapacity_ = 0;
     glm::ivec2 size_{1};
     GLuint texture_ = 0;
-    bool coverage_ = false;
     std::vector<PainterVertex> vertices_;
-    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
     glm::ivec2 shelf_{0};  // next free texel on the current shelf
     int shelfHeight_ = 0;
     std::unordered_map<const ImageData*, Image> images_;

@@ -1,0 +1,93 @@
+#include "platform/render/font_lookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <strings.h>
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+bool readableByStb(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = file.substr(dot + 1);
+    return strcasecmp(ext.c_str(), "ttf") == 0 || strcasecmp(ext.c_str(), "otf") == 0 ||
+           strcasecmp(ext.c_str(), "ttc") == 0;
+}
+
+// 0: the family itself, 1: a family named after it ("Quicksand Medium"), -1: another one.
+int familyMatch(const char* name, const std::string& family) {
+    const size_t n = family.size();
+    if (strncasecmp(name, family.c_str(), n) != 0) return -1;
+    if (name[n] == '\0') return 0;
+    return name[n] == ' ' ? 1 : -1;
+}
+
+}  // namespace
+
+std::string fontFileMatching(const char* pattern) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    std::string file;
+    if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pat, &result);
+        FcChar8* path = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<const char*>(path);
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pat);
+    }
+    FcConfigDestroy(config);
+    return readableByStb(file) ? file : std::string();
+}
+
+std::vector<std::string> fontFilesOf(const std::string& family, FontWeight weight) {
+    struct Candidate {
+        std::string file;
+        int distance;
+        int match;
+    };
+    std::vector<Candidate> found;
+    if (family.empty()) return {};
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    const int wanted = FcWeightFromOpenType(int(weight));
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_FILE, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        int slant = FC_SLANT_ROMAN, fcWeight = FC_WEIGHT_REGULAR;
+        FcChar8* file = nullptr;
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &fcWeight);
+        if (slant != FC_SLANT_ROMAN || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        const std::string path = reinterpret_cast<const char*>(file);
+        if (!readableByStb(path)) continue;
+        int best = -1;
+        FcChar8* name = nullptr;
+        for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+            const int m = familyMatch(reinterpret_cast<const char*>(name), family);
+            if (m >= 0 && (best < 0 || m < best)) best = m;
+        }
+        if (best >= 0) found.push_back({path, std::abs(fcWeight - wanted), best});
+    }
+    if (set) FcFontSetDestroy(set);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.match < b.match;
+    });
+    std::vector<std::string> files;
+    for (const Candidate& c : found) files.push_back(c.file);
+    return files;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The family of the icon font (fonts-material-design-icons-iconfont).
+inline constexpr std::string_view kIconFontFamily = "Material Icons";
+
+// The codepoint of a Material icon by its name ("volume_up", "pause", "diamond"), from the
+// icon font package's name table; a few common icons are known without it. Read once.
+std::optional<uint32_t> iconCodepoint(std::string_view name);
+
+// The characters of a codepoint as UTF-8.
+std::string utf8Of(uint32_t codepoint);
+
+}  // namespace engine
