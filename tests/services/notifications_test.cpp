@@ -71,7 +71,8 @@ TEST_F(RemindersTest, TwoPausesLeaveOneReminderADayAfterTheSecond) {
 }
 
 // Where no service manager fires it, a reminder that fell due while the game was closed is
-// shown at the next start, and the start withdraws what is not due yet.
+// shown at the next start (and left on display), and the start withdraws what is not due
+// yet; one the timer showed while the game was closed is withdrawn.
 TEST_F(RemindersTest, ADueReminderIsShownAtTheNextStart) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("glimmet-reminders-" + std::to_string(::getpid()));
@@ -95,7 +96,23 @@ TEST_F(RemindersTest, ADueReminderIsShownAtTheNextStart) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, title);
     EXPECT_TRUE(shown[0].urgent) << "the channel's importance is high";
+    EXPECT_FALSE(shown[0].withdrawn) << "the start's withdrawal spares what it has just shown";
     EXPECT_TRUE(engine::LocalNotifications::scheduled().empty());
+
+    // One that the service manager's timer showed while the game was closed is withdrawn
+    // when the game comes back.
+    pause(true);
+    const int id = engine::LocalNotifications::scheduled().at(0).id;
+    h.reset();
+    engine::clearKeptDesktopNotifications();
+    engine::ServiceFiles::setDirectory(dir);  // as the timer's run of the game has it
+    engine::setDesktopNotificationsShown(false);
+    ASSERT_TRUE(engine::LocalNotifications::showNow(id));
+    engine::ServiceFiles::setDirectory({});
+    boot(1, dir);
+    const auto fired = engine::keptDesktopNotifications();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_TRUE(fired[0].withdrawn);
     h.reset();
     std::filesystem::remove_all(dir);
 }

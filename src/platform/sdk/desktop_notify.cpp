@@ -52,7 +52,7 @@ uint32_t showDesktopNotification(const std::string& title, const std::string& bo
     State& s = state();
     std::lock_guard lock(s.mutex);
     if (!s.shown) {
-        s.kept.push_back({title, body, urgent});
+        s.kept.push_back({title, body, urgent, s.nextKeptId, false});
         return s.nextKeptId++;
     }
     if (!ready(s)) return 0;
@@ -78,7 +78,12 @@ uint32_t showDesktopNotification(const std::string& title, const std::string& bo
 bool closeDesktopNotification(uint32_t id) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.shown || id == 0) return false;
+    if (id == 0) return false;
+    if (!s.shown) {
+        for (DesktopNotification& k : s.kept)
+            if (k.id == id) k.withdrawn = true;
+        return false;
+    }
     if (!ready(s)) return false;
     NotifyNotification* n = notify_notification_new("", "", nullptr);
     g_object_set(n, "id", gint(id), nullptr);

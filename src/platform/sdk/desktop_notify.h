@@ -13,6 +13,8 @@ struct DesktopNotification {
     std::string title;
     std::string body;
     bool urgent = false;
+    uint32_t id = 0;         // as showDesktopNotification returned it
+    bool withdrawn = false;  // closeDesktopNotification was called for it
 };
 
 // The notification server's id of the shown notification, or 0 when none was shown.
@@ -22,7 +24,7 @@ uint32_t showDesktopNotification(const std::string& title, const std::string& bo
 bool closeDesktopNotification(uint32_t id);
 // On (the default) or off; off records instead of showing.
 void setDesktopNotificationsShown(bool shown);
-// What was asked to show while display was off, oldest first.
+// What was asked to show while display was off, oldest first, with its withdrawal.
 std::vector<DesktopNotification> keptDesktopNotifications();
 void clearKeptDesktopNotifications();
 

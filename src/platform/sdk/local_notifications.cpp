@@ -64,14 +64,15 @@ bool urgentOn(const nlohmann::json& doc, const std::string& channel) {
     return c.contains(channel) && c[channel].is_object() && c[channel].value("importance", 3) >= 4;
 }
 
-// Shows one stored reminder and moves it from the scheduled list to the shown one.
-void display(nlohmann::json& doc, size_t index) {
+// Shows one stored reminder and takes it off the scheduled list. A remembered one is
+// withdrawn from the desktop when the game next cancels what is on display.
+void display(nlohmann::json& doc, size_t index, bool remember) {
     const nlohmann::json entry = doc["scheduled"][index];
     doc["scheduled"].erase(index);
     const ScheduledNotification s = fromJson(entry);
     const uint32_t id = showDesktopNotification(s.notification.title, s.notification.text,
                                                 urgentOn(doc, s.channel));
-    if (id != 0) doc["shown"].push_back(id);
+    if (id != 0 && remember) doc["shown"].push_back(id);
 }
 
 }  // namespace
@@ -163,8 +164,10 @@ int LocalNotifications::showDue() {
     int shown = 0;
     for (size_t i = 0; i < doc["scheduled"].size();) {
         const nlohmann::json& entry = doc["scheduled"][i];
+        // The game is starting and withdraws what is on display right away: what it shows
+        // now is not remembered, or the player would never see it.
         if (entry.is_object() && entry.value("fire_time", int64_t(0)) <= now) {
-            display(doc, i);
+            display(doc, i, false);
             ++shown;
         } else {
             ++i;
@@ -178,7 +181,7 @@ bool LocalNotifications::showNow(int id) {
     nlohmann::json doc = load();
     for (size_t i = 0; i < doc["scheduled"].size(); ++i) {
         if (doc["scheduled"][i].value("id", 0) != id) continue;
-        display(doc, i);
+        display(doc, i, true);
         save(doc);
         return true;
     }
