@@ -121,20 +121,26 @@ class MpvVideoBackend final : public VideoBackend {
         }
         // A muted picture, nothing else: no audio output, no scripts, no user configuration,
         // no helper programs for web pages, no terminal.
-        for (auto [name, value] : {std::pair{"vo", "libmpv"},
-                                   {"ao", "null"},
-                                   {"aid", "no"},
-                                   {"hwdec", "no"},
-                                   {"config", "no"},
-                                   {"load-scripts", "no"},
-                                   {"ytdl", "no"},
-                                   {"osc", "no"},
-                                   {"input-default-bindings", "no"},
-                                   {"terminal", "no"},
-                                   {"network-timeout", "10"},
-                                   {"idle", "yes"},
-                                   {"keep-open", "no"}})
-            mpv_set_option_string(mpv_, name, value);
+        for (auto [name, value] :
+             {std::pair{"vo", "libmpv"},
+              {"ao", "null"},
+              {"aid", "no"},
+              {"hwdec", "no"},
+              {"config", "no"},
+              {"load-scripts", "no"},
+              {"ytdl", "no"},
+              {"osc", "no"},
+              {"input-default-bindings", "no"},
+              {"terminal", "no"},
+              {"network-timeout", "10"},
+              // A stream never leads the decoder to other files or
+              // protocols (playlists, manifests, references).
+              {"access-references", "no"},
+              {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto]"},
+              {"idle", "yes"},
+              {"keep-open", "no"}})
+            if (mpv_set_option_string(mpv_, name, value) < 0)
+                logWarning(std::string("libmpv does not take the option ") + name);
         if (const int rc = mpv_initialize(mpv_); rc < 0) {
             error_ = mpv_error_string(rc);
             return false;

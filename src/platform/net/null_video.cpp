@@ -1,32 +1,16 @@
-#include <string_view>
+#include <string>
 
 #include "platform/net/video_player.h"
 
 namespace engine {
 namespace {
 
-bool streamable(std::string_view url) {
-    for (std::string_view scheme : {"http://", "https://", "file://"})
-        if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
-    return false;
-}
-
 class NullVideoBackend final : public VideoBackend {
   public:
-    void play(const std::string& url, bool, bool) override {
-        url_ = url;
-        error_.clear();
-        state_ = VideoState::Preparing;
-    }
+    void play(const std::string&, bool, bool) override { state_ = VideoState::Preparing; }
     void stop() override { state_ = VideoState::Stopped; }
     void update(RenderTexture*) override {
-        if (state_ != VideoState::Preparing) return;
-        if (streamable(url_)) {
-            state_ = VideoState::Playing;
-        } else {
-            state_ = VideoState::Failed;
-            error_ = "no stream at this address";
-        }
+        if (state_ == VideoState::Preparing) state_ = VideoState::Playing;
     }
     VideoState state() const override { return state_; }
     const std::string& error() const override { return error_; }
@@ -34,8 +18,7 @@ class NullVideoBackend final : public VideoBackend {
     bool decodes() const override { return false; }
 
   private:
-    std::string url_;
-    std::string error_;
+    const std::string error_;  // it never fails
     VideoState state_ = VideoState::Stopped;
 };
 

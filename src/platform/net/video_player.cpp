@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "platform/core/log.h"
+#include "platform/net/opener.h"
+
 #include "platform/render/texture.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
@@ -44,6 +47,16 @@ VideoBackend& VideoPlayer::backend() {
 
 void VideoPlayer::play() {
     VideoBackend& b = backend();
+    refused_.clear();
+    // The address may come from outside (a downloaded list): only web streams are opened,
+    // never local files or the decoder's own pseudo-protocols.
+    if (!Opener::isOpenable(url)) {
+        b.stop();
+        refused_ = "only http and https addresses stream";
+        logWarning("video refused: " + refused_);
+        notify();
+        return;
+    }
     if (b.decodes() && !texture_) {
         const glm::ivec2 size = glm::max(glm::ivec2(textureSize), glm::ivec2(16));
         texture_ = std::make_shared<RenderTexture>(size.x, size.y, 0);
@@ -53,17 +66,20 @@ void VideoPlayer::play() {
 }
 
 void VideoPlayer::stop() {
+    refused_.clear();
     if (!backend_) return;
     backend_->stop();
     notify();
 }
 
 VideoState VideoPlayer::state() const {
+    if (!refused_.empty()) return VideoState::Failed;
     return backend_ ? backend_->state() : VideoState::Stopped;
 }
 
 const std::string& VideoPlayer::error() const {
     static const std::string none;
+    if (!refused_.empty()) return refused_;
     return backend_ ? backend_->error() : none;
 }
 

@@ -39,7 +39,8 @@ class VideoBackend {
 
 // A video streamed from an address and drawn into a texture, which a UI element can show
 // (RawImage). Muted and looping unless told otherwise; stopped when its object is
-// deactivated. The backend comes from the factory installed for the run: libmpv through its
+// deactivated. Only http and https addresses stream; any other is refused (Failed, with a
+// log line). The backend comes from the factory installed for the run: libmpv through its
 // OpenGL render API in a window, the null player (states without pictures) headless.
 //
 // Template fields: "url", "isLooping", "mute", "textureSize" ([w, h] pixels).
@@ -82,11 +83,12 @@ class VideoPlayer : public Component {
     std::unique_ptr<VideoBackend> backend_;
     std::shared_ptr<RenderTexture> texture_;
     VideoState reported_ = VideoState::Stopped;
+    std::string refused_;  // why the last play() was refused; empty: it was not
 };
 
 // The player of headless runs: it decodes nothing and draws nothing, but goes through the
-// states a real player would: Preparing at play(), Playing one frame later for an http,
-// https or file address, Failed for anything else, Stopped at stop().
+// states a real player would: Preparing at play(), Playing one frame later, Stopped at
+// stop().
 std::unique_ptr<VideoBackend> makeNullVideoBackend();
 // libmpv through its OpenGL render API, drawing into the player's texture. Needs the GL
 // context of the window current on the main thread.
