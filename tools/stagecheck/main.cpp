@@ -2,10 +2,13 @@
 // throw as a person would meet it.
 //   stagecheck [--content-dir DIR] [--min-window PX] [--verbose] [STAGE ...]
 // Prints one row per stage: sections, throws, the narrowest catching window in pixels (the
-// width of the run of pointer positions around the release whose path is caught and stays on
-// screen, at 540 x 960), whether every thrown path stayed on screen, and the result. Exits 1
-// when a stage is not won, a window is narrower than the limit or a thrown path leaves the
-// screen; 2 on a usage error.
+// width of the run of pointer positions around the release whose path is caught, stays on
+// screen and passes the swaying obstacles with room to spare, at 540 x 960), whether every
+// thrown path stayed on screen, the gems the winning throws picked up out of those the
+// stage holds, and the result; --verbose follows every pointer column (slower) and adds, per
+// throw, every caught run and what bounds the window on either side. Exits 1 when a stage is
+// not won, a window is narrower than the limit, a thrown path leaves the screen or a gem is
+// left where no winning throw passes; 2 on a usage error.
 #include <unistd.h>
 #include <algorithm>
 #include <charconv>
@@ -19,11 +22,20 @@
 #include "boot/boot_options.h"
 #include "boot/game_runtime.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "play/gem_script.h"
 #include "stage/game_manager.h"
+#include "stage/section.h"
 #include "throw_survey.h"
+#include "ui/ui_manager.h"
 
 namespace {
+
+// The obstacle glimmet that stands on the props, and a time long enough for its idle loop to
+// come round.
+constexpr const char* kObstacle = "Prefabs/Obstacles/Obstacle";
+constexpr float kIdleSeconds = 5.0f;
 
 struct Settings {
     std::filesystem::path contentDir = defaultContentDir();
@@ -36,6 +48,8 @@ struct StageReport {
     int stage = 0;
     int sections = 0;
     int exitCode = -1;
+    int gems = 0;       // gems in the stage's sections
+    int collected = 0;  // gems picked up on the way to the win
     std::vector<ThrowSurvey::Throw> throws;
 
     bool won() const { return exitCode == 0; }
@@ -46,6 +60,9 @@ struct StageReport {
     }
     bool onScreen() const {
         return std::all_of(throws.begin(), throws.end(), [](const auto& t) { return t.onScreen; });
+    }
+    bool good(int minWindow) const {
+        return won() && narrowest() >= minWindow && onScreen() && collected == gems;
     }
 };
 
@@ -87,7 +104,7 @@ std::vector<int> shippedStages(const std::filesystem::path& contentDir) {
     return out;
 }
 
-StageReport play(const Settings& s, int stage) {
+StageReport play(const Settings& s, const ObstacleSway& sway, int stage) {
     StageReport report;
     report.stage = stage;
     const auto dataDir =
@@ -108,21 +125,36 @@ StageReport play(const Settings& s, int stage) {
         if (runtime.boot()) {
             ThrowSurvey& survey =
                 runtime.engine().scene().createObject("StageCheck").addComponent<ThrowSurvey>();
+            survey.sway = sway;
+            survey.everyColumn = s.verbose;
             // The game's own result lines would break up the table.
             std::ostringstream quiet;
             std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
             report.exitCode = runtime.run();
             std::cout.rdbuf(out);
             report.throws = survey.throws();
-            if (const GameManager* gm = GameManager::existingInstance())
+            if (const GameManager* gm = GameManager::existingInstance()) {
                 report.sections = int(gm->sections.size());
+                for (const auto& section : gm->sections)
+                    if (const Section* sc = section.get())
+                        report.gems +=
+                            int(sc->gameObject().getComponentsInChildren<GemScript>(true).size());
+            }
+            // The run ends on the win screen, before the gems are claimed.
+            if (const UIManager* ui = UIManager::Instance.get()) report.collected = ui->tempGems;
         }
     }
     std::filesystem::remove_all(dataDir);
     return report;
 }
 
-// Runs of caught columns as "a-b" (pixels), marking those that leave the screen.
+// How a caught column falls short of counting: "" (it counts), "off" (it leaves the
+// screen) or "sway" (it passes an obstacle too closely).
+const char* shortfall(const ThrowSurvey::Column& c) {
+    return c.counts() ? "" : !c.onScreen ? "off" : "sway";
+}
+
+// Runs of caught columns as "a-b" (pixels), marking those that do not count and why.
 std::string runs(const std::vector<ThrowSurvey::Column>& columns) {
     std::string out;
     const int n = int(columns.size());
@@ -131,15 +163,59 @@ std::string runs(const std::vector<ThrowSurvey::Column>& columns) {
             ++x;
             continue;
         }
-        const bool visible = columns[size_t(x)].onScreen;
+        const std::string why = shortfall(columns[size_t(x)]);
         int end = x;
         while (end + 1 < n && columns[size_t(end + 1)].caught &&
-               columns[size_t(end + 1)].onScreen == visible)
+               shortfall(columns[size_t(end + 1)]) == why)
             ++end;
-        out += " " + std::to_string(x) + "-" + std::to_string(end) + (visible ? "" : "(off)");
+        out += ' ';
+        out += std::to_string(x);
+        out += '-';
+        out += std::to_string(end);
+        if (!why.empty()) out.append("(").append(why).append(")");
         x = end + 1;
     }
     return out.empty() ? " none" : out;
+}
+
+// What bounds the window around the release on each side: the first column outside it, and
+// what its path meets (or why it does not count).
+std::string edges(const ThrowSurvey::Throw& t) {
+    const int n = int(t.columns.size());
+    const int at = std::clamp(int(t.releaseX), 0, n - 1);
+    auto describe = [&](int x) -> std::string {
+        if (x < 0 || x >= n) return "the screen edge";
+        const ThrowSurvey::Column& c = t.columns[size_t(x)];
+        const std::string& met = c.swayedBy.empty() ? c.stoppedBy : c.swayedBy;
+        if (met.empty()) return std::to_string(x) + " (nothing)";
+        char where[48];
+        std::snprintf(where, sizeof where, " at %.2f %.2f", double(c.where.x), double(c.where.z));
+        return std::to_string(x) + (c.caught ? std::string(" ") + shortfall(c) : "") + " (" + met +
+               where + ")";
+    };
+    int lo = at, hi = at;
+    while (lo >= 0 && t.columns[size_t(lo)].counts()) --lo;
+    while (hi < n && t.columns[size_t(hi)].counts()) ++hi;
+    return "left " + describe(lo) + ", right " + describe(hi);
+}
+
+// The path of the release column: where each dot lies on the ground plane.
+std::string releaseDots(const ThrowSurvey::Throw& t) {
+    std::string out;
+    for (const glm::vec3& d : t.releaseDots) {
+        char xz[32];
+        std::snprintf(xz, sizeof xz, " %.2f,%.2f", double(d.x), double(d.z));
+        out += xz;
+    }
+    return out;
+}
+
+// What the path of the release column meets first.
+std::string releaseMeets(const ThrowSurvey::Throw& t) {
+    if (t.columns.empty()) return "nothing";
+    const int at = std::clamp(int(t.releaseX), 0, int(t.columns.size()) - 1);
+    const std::string& met = t.columns[size_t(at)].stoppedBy;
+    return met.empty() ? "nothing" : met;
 }
 
 }  // namespace
@@ -156,14 +232,26 @@ int main(int argc, char** argv) {
         std::cerr << "stagecheck: no stage files under " << s.contentDir.string() << "\n";
         return 1;
     }
+    engine::setLogThreshold(engine::LogLevel::Error);
+    const ObstacleSway sway = ObstacleSway::measure(s.contentDir, kObstacle, kIdleSeconds);
+    if (sway.parts().empty()) {
+        // Without it every window would read wider than a person meets it.
+        std::cerr << "stagecheck: the sway of " << kObstacle << " cannot be measured: it does "
+                  << "not load from " << s.contentDir.string() << "\n";
+        return 1;
+    }
+    if (s.verbose)
+        for (const auto& [part, far] : sway.parts())
+            std::printf("sway of %s: %.3f\n", part.c_str(), double(far));
     bool allGood = true;
-    std::printf("stage  sections  throws  narrowest  on screen  result\n");
+    std::printf("stage  sections  throws  narrowest  on screen   gems  result\n");
     for (int stage : s.stages) {
-        const StageReport r = play(s, stage);
-        const bool good = r.won() && r.narrowest() >= s.minWindow && r.onScreen();
+        const StageReport r = play(s, sway, stage);
+        const bool good = r.good(s.minWindow);
         allGood &= good;
-        std::printf("%5d  %8d  %6zu  %6d px  %9s  %s%s\n", r.stage, r.sections, r.throws.size(),
-                    r.narrowest(), r.onScreen() ? "yes" : "NO",
+        const std::string gems = std::to_string(r.collected) + "/" + std::to_string(r.gems);
+        std::printf("%5d  %8d  %6zu  %6d px  %9s  %5s  %s%s\n", r.stage, r.sections,
+                    r.throws.size(), r.narrowest(), r.onScreen() ? "yes" : "NO", gems.c_str(),
                     r.exitCode == 0   ? "won"
                     : r.exitCode == 1 ? "lost"
                                       : "not played",
@@ -171,8 +259,12 @@ int main(int argc, char** argv) {
         if (s.verbose)
             for (const auto& t : r.throws)
                 std::printf(
-                    "         section %d: release x %.0f, window %d px (widest %d), caught:%s\n",
-                    t.section, double(t.releaseX), t.window, t.widest, runs(t.columns).c_str());
+                    "         section %d: release x %.0f, window %d px (widest %d), caught:%s\n"
+                    "           bounded by: %s\n"
+                    "           release path meets: %s\n"
+                    "           release path dots:%s\n",
+                    t.section, double(t.releaseX), t.window, t.widest, runs(t.columns).c_str(),
+                    edges(t).c_str(), releaseMeets(t).c_str(), releaseDots(t).c_str());
         std::fflush(stdout);
     }
     return allGood ? 0 : 1;

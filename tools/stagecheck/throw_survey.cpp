@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/painter2d.h"
 #include "play/catcher.h"
+#include "play/glimmet_obstacle.h"
 #include "play/new_trajectory.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
@@ -40,64 +41,107 @@ bool visible(const engine::Camera& camera, glm::vec3 p, float radius) {
     return s.x - r >= 0 && s.x + r <= screen.x && s.y - r >= 0 && s.y + r <= screen.y;
 }
 
+// What the ball would touch first at p, skipping itself, its thrower, the scenery it passes
+// and triggers.
+const engine::GameObject* firstHit(const NewTrajectory& thrower, const engine::GameObject& ball,
+                                   glm::vec3 p, float radius) {
+    for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
+        if (c->isTrigger()) continue;
+        const engine::GameObject& owner = c->gameObject();
+        if (inside(owner, ball) || inside(owner, thrower.gameObject())) continue;
+        const engine::RigidBody* body = c->attachedRigidbody();
+        const engine::GameObject& hit = body ? body->gameObject() : owner;
+        if (!hit.compareTag("Environment")) return &hit;
+    }
+    return nullptr;
+}
+
+// The obstacle part that the ball at p comes within that part's sway of, if any.
+const engine::GameObject* withinSway(const ObstacleSway& sway, glm::vec3 p, float radius) {
+    const float most = sway.largest();
+    if (most <= 0) return nullptr;
+    for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius + most)) {
+        if (c->isTrigger() || !c->gameObject().getComponentInParent<GlimmetObstacle>()) continue;
+        const float own = sway.of(c->gameObject().name());
+        if (own <= 0) continue;
+        const auto near = own >= most ? std::vector<engine::Collider*>{c}
+                                      : engine::Physics::sphereOverlap(p, radius + own);
+        if (std::find(near.begin(), near.end(), c) != near.end()) return &c->gameObject();
+    }
+    return nullptr;
+}
+
 bool readyToThrow(const NewTrajectory& thrower) {
-    const GameManager* gm = GameManager::existingInstance();
     const UIManager* ui = UIManager::Instance.get();
-    const engine::GameObject* ball = thrower.bullet.get();
-    return gm && ui && ui->isGame && ui->CURRSTATE == Enums::UISTATE::GAMEPLAY && ball &&
-           ball->parent() == thrower.handle.get() && thrower.canShoot && !gm->IsBallFlying &&
-           !thrower.throwAnimation;
+    return ui && ui->isGame && ui->CURRSTATE == Enums::UISTATE::GAMEPLAY && thrower.ReadyToThrow();
 }
 
 }  // namespace
 
-ThrowSurvey::Column ThrowSurvey::survey(const NewTrajectory& thrower, glm::vec2 pointer) {
+ThrowSurvey::Column ThrowSurvey::survey(const NewTrajectory& thrower, glm::vec2 pointer,
+                                        const ObstacleSway& sway) {
     Column column;
-    const engine::GameObject* start = thrower.newHandle.get();
-    const engine::GameObject* aimed = thrower.target.get();
+    column.surveyed = true;
     const engine::GameObject* ball = thrower.bullet.get();
     const engine::Camera* camera = engine::Camera::main();
-    if (!start || !aimed || !ball || !camera) return column;
+    if (!thrower.newHandle || !thrower.target || !ball || !camera) return column;
 
-    const glm::vec3 h = start->transform().position();
-    const glm::vec3 t = aimed->transform().position();
-    const NewTrajectory::PathParameters path =
-        NewTrajectory::PathFor(glm::vec3(NewTrajectory::AimX(pointer), t.y, t.z) - h);
     const float radius = ballRadius(*ball);
-    auto dot = [&](int i) {
-        return NewTrajectory::CalculatePosition(h, path.curve, path.gravity, path.velocity,
-                                                0.02f * float(i));
-    };
+    std::vector<glm::vec3> samples;
+    for (int i = 0; i + 1 < thrower.trajectoryCount; ++i) {
+        const glm::vec3 a = thrower.DotPosition(pointer, i, NewTrajectory::DotHeight::Release);
+        const glm::vec3 b = thrower.DotPosition(pointer, i + 1, NewTrajectory::DotHeight::Release);
+        for (int s = 0; s < kSamplesPerSegment; ++s)
+            samples.push_back(glm::mix(a, b, float(s) / kSamplesPerSegment));
+    }
     bool onScreen = true;
-    const int dots = std::max(thrower.trajectoryCount, 1);
-    for (int i = 0; i + 1 < dots; ++i)
-        for (int s = 0; s < kSamplesPerSegment; ++s) {
-            const glm::vec3 p = glm::mix(dot(i), dot(i + 1), float(s) / kSamplesPerSegment);
-            onScreen = onScreen && visible(*camera, p, radius);
-            for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
-                if (c->isTrigger()) continue;
-                const engine::GameObject& owner = c->gameObject();
-                if (inside(owner, *ball) || inside(owner, thrower.gameObject())) continue;
-                const engine::RigidBody* body = c->attachedRigidbody();
-                const engine::GameObject& hit = body ? body->gameObject() : owner;
-                if (hit.compareTag("Environment")) continue;
-                if (hit.compareTag("Catcher")) {
-                    // A catcher that already holds a ball lets it go instead of catching.
-                    const Catcher* catcher = hit.getComponentInParent<Catcher>();
-                    column.caught = catcher && !catcher->holdBall;
-                    column.onScreen = column.caught && onScreen;
+    for (size_t k = 0; k < samples.size(); ++k) {
+        const glm::vec3 p = samples[k];
+        onScreen = onScreen && visible(*camera, p, radius);
+        const engine::GameObject* hit = firstHit(thrower, *ball, p, radius);
+        if (!hit) continue;
+        column.stoppedBy = hit->path();
+        column.where = p;
+        if (hit->compareTag("Catcher")) {
+            // A catcher that already holds a ball lets it go instead of catching.
+            const Catcher* catcher = hit->getComponentInParent<Catcher>();
+            column.caught = catcher && !catcher->holdBall;
+            column.onScreen = column.caught && onScreen;
+            column.clear = column.onScreen;
+            for (size_t j = 0; column.clear && j < k; ++j)
+                if (const engine::GameObject* part = withinSway(sway, samples[j], radius)) {
+                    column.clear = false;
+                    column.swayedBy = part->path();
+                    column.where = samples[j];
                 }
-                return column;
-            }
         }
+        return column;
+    }
     return column;
 }
 
-std::vector<ThrowSurvey::Column> ThrowSurvey::scan(const NewTrajectory& thrower) const {
+std::vector<ThrowSurvey::Column> ThrowSurvey::scan(const NewTrajectory& thrower,
+                                                   float pressX) const {
     const glm::ivec2 screen = engine::screenSize();
-    std::vector<Column> columns(size_t(std::max(screen.x, 0)));
-    for (int x = 0; x < screen.x; ++x)
-        columns[size_t(x)] = survey(thrower, {float(x) + 0.5f, float(screen.y) * kAimHeight});
+    const int n = std::max(screen.x, 0);
+    std::vector<Column> columns(static_cast<size_t>(n));
+    auto at = [&](int x) -> const Column& {
+        Column& c = columns[size_t(x)];
+        if (!c.surveyed) c = survey(thrower, {float(x) + 0.5f, float(screen.y) * kAimHeight}, sway);
+        return c;
+    };
+    if (everyColumn) {
+        for (int x = 0; x < n; ++x) at(x);
+    } else if (n > 0) {
+        // The window and the first column on either side that bounds it.
+        const int press = std::clamp(int(pressX), 0, n - 1);
+        if (at(press).counts()) {
+            int x = press - 1;
+            while (x >= 0 && at(x).counts()) --x;
+            x = press + 1;
+            while (x < n && at(x).counts()) ++x;
+        }
+    }
     return columns;
 }
 
@@ -105,29 +149,36 @@ void ThrowSurvey::update() {
     GameManager* gm = GameManager::existingInstance();
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     if (!thrower) return;
-    const bool ready = readyToThrow(*thrower);
-    if (ready && !wasReady_) pending_ = scan(*thrower);
-    wasReady_ = ready;
+    if (readyToThrow(*thrower) && engine::Input::pointerPressed())
+        pending_ = scan(*thrower, engine::Input::pointerPosition().x);
     const bool throwing = thrower->throwAnimation;
     if (throwing && !wasThrowing_ && !pending_.empty()) {
         Throw t;
         t.section = gm->currSection + 1;
         t.releaseX = engine::Input::pointerPosition().x;
+        for (int i = 0; i < thrower->trajectoryCount; ++i)
+            t.releaseDots.push_back(thrower->DotPosition(engine::Input::pointerPosition(), i,
+                                                         NewTrajectory::DotHeight::Release));
         t.columns = std::move(pending_);
         pending_.clear();
         const int n = int(t.columns.size());
         const int at = std::clamp(int(t.releaseX), 0, n - 1);
+        auto counts = [&](int x) { return t.columns[size_t(x)].counts(); };
         t.caught = t.columns[size_t(at)].caught;
         t.onScreen = t.columns[size_t(at)].onScreen;
-        if (t.onScreen) {
+        t.counts = counts(at);
+        if (t.counts) {
             int lo = at, hi = at;
-            while (lo > 0 && t.columns[size_t(lo - 1)].onScreen) --lo;
-            while (hi + 1 < n && t.columns[size_t(hi + 1)].onScreen) ++hi;
+            while (lo > 0 && counts(lo - 1)) --lo;
+            while (hi + 1 < n && counts(hi + 1)) ++hi;
             t.window = hi - lo + 1;
         }
-        for (int x = 0, run = 0; x < n; ++x) {
-            run = t.columns[size_t(x)].onScreen ? run + 1 : 0;
-            t.widest = std::max(t.widest, run);
+        if (everyColumn) {
+            t.widest = 0;
+            for (int x = 0, run = 0; x < n; ++x) {
+                run = counts(x) ? run + 1 : 0;
+                t.widest = std::max(t.widest, run);
+            }
         }
         throws_.push_back(std::move(t));
     }
