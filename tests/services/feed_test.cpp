@@ -188,15 +188,18 @@ TEST_F(FeedTest, ASlowServerNeverStallsTheFrameLoop) {
     FeedServerProcess server({"--mode", "slow", "--delay-ms", "60000"});
     ASSERT_TRUE(server.running());
     boot(server.base());
-    // The download waits on the server the whole time; play goes on around it.
+    // The server holds its answer for a minute (longer than the request may wait): play goes
+    // on around the download, which brings nothing. (That a waiting download never holds up
+    // a frame is shown without a clock by HttpFrameTest.)
     const uint64_t before = engine::Time::frameCount();
     h->step(120);
     EXPECT_EQ(engine::Time::frameCount(), before + 120);
-    EXPECT_TRUE(sdk->IsDownloading());
     ASSERT_TRUE(h->tapStage());
     EXPECT_TRUE(
         h->runUntil([] { return UIManager::Instance->CURRSTATE == UISTATE::GAMEPLAY; }, 60));
-    EXPECT_TRUE(sdk->IsDownloading());
+    EXPECT_FALSE(sdk->IsLoaded());
+    EXPECT_FALSE(sdk->HasFeed());
+    EXPECT_NE(server.stats().find("\"feedRequests\":1"), std::string::npos);
 }
 
 TEST_F(FeedTest, ACachedFeedThatDoesNotReadIsIgnoredWithALogLine) {
