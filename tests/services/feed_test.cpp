@@ -61,6 +61,7 @@ class FeedTest : public ::testing::Test {
         o.playStage = 1;
         o.tapToPlay = false;
         o.dataDir = dataDir;
+        o.debugBuild = true;  // the log lines checked are debug-build lines
         o.settings = {{"SDKController", "crossPromotionServer", server}};
         h = std::make_unique<Harness>(o);
         ASSERT_TRUE(h->boot());

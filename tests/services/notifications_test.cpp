@@ -26,6 +26,7 @@ class RemindersTest : public ::testing::Test {
         o.playStage = 1;
         o.tapToPlay = false;
         o.dataDir = std::move(dir);
+        o.debugBuild = true;  // the log lines checked are debug-build lines
         h = std::make_unique<Harness>(o);
         ASSERT_TRUE(h->boot());
         ASSERT_TRUE(h->reachMainMenu());

@@ -2,6 +2,9 @@
 // achievement in files of their own; --set settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -46,11 +49,18 @@ TEST(ServicesStartUpTest, SignInReportsTheAchievementInAFileOfItsOwn) {
     for (const char* expected : {"Error: no achievements found", "Got 1 achievements"}) {
         Harness::Options o;
         o.dataDir = dir;
+        o.debugBuild = true;  // the log lines checked are debug-build lines
         Harness h(o);
         ASSERT_TRUE(h.boot());
         ASSERT_TRUE(h.reachMainMenu());
-        ASSERT_TRUE(h.runUntil(
-            [&] { return h.logged("Successfully reported achievement progress"); }, 300));
+        // Sign-in, the achievements and the report each answer after the services' latency
+        // (real time): frames go on, paced so that a fast build gives them that time.
+        for (int frame = 0; frame < 3000 && !h.logged("Successfully reported achievement progress");
+             ++frame) {
+            h.step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(h.logged("Successfully reported achievement progress"));
         EXPECT_TRUE(h.logged("Authenticated, checking achievements"));
         EXPECT_TRUE(h.logged(expected));
         nlohmann::json a;
