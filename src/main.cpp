@@ -20,10 +20,13 @@ int main(int argc, char** argv) {
         std::cout << versionText();
         return 0;
     }
+    if (options.showReminder > 0) return showReminder(options);
     GameRuntime runtime(options);
     if (!runtime.boot()) {
-        if (runtime.windowError().empty()) return 1;
-        std::cerr << "glimmet: " << runtime.windowError() << "\n";
+        const std::string& why =
+            runtime.windowError().empty() ? runtime.usageError() : runtime.windowError();
+        if (why.empty()) return 1;
+        std::cerr << "glimmet: " << why << "\n";
         return 2;
     }
     return runtime.run();

@@ -181,6 +181,18 @@ const OptionSpec kOptions[] = {
      [](std::string_view v, BootOptions& o, std::string& e) {
          return parseAdsOverride(v, o.ads, e);
      }},
+    {"--set", "C.field=VALUE",
+     "set a field of the main scene's component C for this run (repeatable)",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         SceneSetting setting;
+         if (!parseSceneSetting(v, setting, e)) return false;
+         o.sceneSettings.push_back(std::move(setting));
+         return true;
+     }},
+    {"--show-reminder", "ID", "show the scheduled reminder ID on the desktop, then exit",
+     [](std::string_view v, BootOptions& o, std::string& e) {
+         return number(v, o.showReminder, 1, "--show-reminder", "a reminder number", e);
+     }},
     {"--version", "", "print the version and exit",
      [](std::string_view, BootOptions& o, std::string&) { return o.version = true; }},
     {"--help", "", "this text",

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boot/scene_settings.h"
 #include "platform/core/log.h"
 
 // `--ads fill=F,latency=S,showfail=F,length=S`: the house advert network's settings for this
@@ -36,6 +37,10 @@ struct BootOptions {
     glm::ivec2 windowSize{540, 960};        // the window's size in points
     int grantGems = 0;                      // gems added to the saved record at start
     AdsOverride ads;
+    std::vector<SceneSetting> sceneSettings;  // --set: main-scene settings for this run
+    // --show-reminder ID: show the scheduled reminder ID as a desktop notification and exit
+    // (what the service manager's timer runs); 0: play.
+    int showReminder = 0;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).
     bool startUp = true;

@@ -1,5 +1,7 @@
 #include "boot/game_runtime.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -11,16 +13,20 @@
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
 #include "services/ads_manager.h"
-#include "services/analytics_log.h"
 #include "services/zorvik.h"
 
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animation_module.h"
 #include "platform/anim/tween_module.h"
+#include "platform/net/video_player.h"
 #include "platform/physics/physics_world.h"
 #include "platform/sdk/ads/ads_module.h"
 #include "platform/sdk/analytics.h"
+#include "platform/sdk/analytics_file_sink.h"
 #include "platform/sdk/controller_rumble.h"
+#include "platform/sdk/desktop_notify.h"
+#include "platform/sdk/local_notifications.h"
+#include "platform/sdk/service_files.h"
 #include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
 #include "platform/widgets/event_system.h"
@@ -58,7 +64,45 @@ void installGameModules(engine::Engine& engine, bool headless, uint64_t seed) {
     });
 }
 
+// The outside services of a run: their files in the data directory, analytics to
+// analytics.jsonl, the video player (libmpv in a window, states only headless), reminders
+// through the user's service manager where one runs. Headless runs show nothing on the
+// desktop (they keep what they would show).
+void installServices(bool headless, const std::filesystem::path& dataDir) {
+    engine::ServiceFiles::setDirectory(dataDir);
+    engine::Analytics::install(
+        std::make_unique<engine::AnalyticsFileSink>(dataDir / "analytics.jsonl"));
+    engine::VideoPlayer::setBackendFactory(headless ? engine::VideoPlayer::BackendFactory{}
+                                                    : engine::makeMpvVideoBackend);
+    engine::setDesktopNotificationsShown(!headless);
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!headless && !ec && engine::userServiceManagerRuns()) {
+        engine::SystemdSchedulerConfig config;
+        config.program = self.string();
+        config.dataDir = std::filesystem::absolute(dataDir, ec).string();
+        engine::LocalNotifications::setScheduler(engine::makeSystemdScheduler(config));
+    } else {
+        engine::LocalNotifications::setScheduler(nullptr);
+    }
+}
+
+void uninstallServices() {
+    engine::Analytics::setSink(nullptr);
+    engine::VideoPlayer::setBackendFactory({});
+    engine::LocalNotifications::setScheduler(nullptr);
+    engine::ServiceFiles::setDirectory({});
+}
+
 }  // namespace
+
+int showReminder(const BootOptions& options) {
+    const auto dir = engine::dataDir(options.dataDir);
+    engine::ServiceFiles::setDirectory(dir);
+    const bool shown = engine::LocalNotifications::showNow(options.showReminder);
+    engine::ServiceFiles::setDirectory({});
+    return shown ? 0 : 1;
+}
 
 GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input)
     : options_(std::move(options)) {
@@ -84,7 +128,11 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     if (autoplayInput) scripted_ = autoplayInput;
     installGameModules(*engine_, headless_, options_.seed);
 
-    const auto storeFile = engine::storeFilePath(engine::dataDir(options_.dataDir));
+    const auto dataDir = engine::dataDir(options_.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    installServices(headless_, dataDir);
+    const auto storeFile = engine::storeFilePath(dataDir);
     auto opened = engine::KeyValueStore::open(storeFile);
     if (opened) {
         store_ = std::move(opened.store);
@@ -98,14 +146,22 @@ GameRuntime::~GameRuntime() {
     // The game's destroy hooks may still save: the engine (and with it the run's state) goes
     // before the store.
     engine_.reset();
+    uninstallServices();
 }
 
 bool GameRuntime::boot() {
     // Before any game component starts, so that a release build logs no information line.
     if (!windowError_.empty()) return false;
     ZORVIK::isDebugBuild = engine::Application::isDebugBuild();
-    engine::Analytics::install(std::make_unique<AnalyticsLog>());
-    if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json")) return false;
+    // Reminders that fell due while the game was closed, before the game withdraws the rest.
+    engine::LocalNotifications::showDue();
+    const auto settings = [this](nlohmann::json& scene, std::string& error) {
+        if (applySceneSettings(scene, options_.sceneSettings, error)) return true;
+        usageError_ = error;
+        return false;
+    };
+    if (!engine::loadSceneFile(options_.contentDir / "scenes" / "main.json", settings))
+        return false;
     engine::Scene& scene = engine_->scene();
     if (auto* ads = scene.findObjectOfType<AdsManager>(true)) {
         const AdsOverride& o = options_.ads;

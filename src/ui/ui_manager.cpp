@@ -16,6 +16,7 @@
 #include "platform/widgets/text.h"
 #include "play/rotator.h"
 #include "services/ads_manager.h"
+#include "services/sdk_controller.h"
 #include "services/zorvik.h"
 #include "shop/shop.h"
 #include "stage/game_manager.h"
@@ -96,6 +97,11 @@ void setActive(const engine::Ref<engine::GameObject>& go, bool active) {
 AdsManager* ads() {
     GameManager* gm = GameManager::Instance();
     return gm ? gm->adsManager.get() : nullptr;
+}
+
+void showCrossPromotion(bool show) {
+    if (SDKController* sdk = SDKController::Instance())
+        show ? sdk->ShowCPVideo() : sdk->HideCPVideo();
 }
 
 }  // namespace
@@ -197,12 +203,14 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             if (::UIGameplay* g = uiGameplay.get()) g->EnablePauseButton(false);
             setTurntable(false);
             canDoRewind = true;
+            showCrossPromotion(true);
             if (adverts) adverts->ShowBanner();
             break;
         case UISTATE::GAMEPLAY:
             engine::Time::setTimeScale(1);
             setActive(UICurrency, true);
             if (::UIGameplay* g = uiGameplay.get()) g->EnablePauseButton(true);
+            showCrossPromotion(false);
             break;
         case UISTATE::WIN:
             engine::Time::setTimeScale(1);
@@ -215,6 +223,7 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             if (Currency* c = uiCurrency.get()) c->Play("ToBig");
             canDoRewind = true;
             if (adverts) adverts->ShowInterstitial();
+            showCrossPromotion(false);
             break;
         case UISTATE::LOSE:
             engine::Time::setTimeScale(1);
@@ -223,12 +232,14 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             setActive(UIGameplay, false);
             isGame = false;
             if (adverts) adverts->ShowInterstitial();
+            showCrossPromotion(false);
             break;
         case UISTATE::LEAVECONFIRM:
             engine::Time::setTimeScale(1);
             setActive(UILeave, true);
             setActive(UIGameplay, false);
             setActive(UICurrency, false);
+            showCrossPromotion(false);
             break;
         case UISTATE::SHOP:
             engine::Time::setTimeScale(1);
@@ -240,12 +251,14 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             ShopView();
             setTurntable(true);
             if (Currency* c = uiCurrency.get()) c->ToPosition(true);
+            showCrossPromotion(false);
             if (adverts) adverts->HideBanner();
             break;
         case UISTATE::PAUSE:
             setActive(UIPause, true);
             engine::Time::setTimeScale(1);
             isGame = false;
+            showCrossPromotion(false);
             break;
         default:
             break;

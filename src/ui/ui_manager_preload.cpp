@@ -11,6 +11,9 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "services/ads_manager.h"
+#include "services/cp_video.h"
+#include "services/local_notification_manager.h"
+#include "services/sdk_controller.h"
 #include "services/zorvik.h"
 #include "shop/shop.h"
 #include "stage/game_manager.h"
@@ -62,6 +65,10 @@ engine::Task UIManager::Preload() {
         if (::UILoading* l = uiLoading.get()) l->AddBarAmount(value);
     };
     co_await screen("MainMenu", takeScreen(UIMainMenu, uiMainMenu));
+    // The cross-promotion panel lives in the main menu.
+    if (engine::GameObject* menu = UIMainMenu.get())
+        if (SDKController* sdk = SDKController::Instance(); sdk && !sdk->cpVideo)
+            sdk->cpVideo = menu->getComponentInChildren<CPVideo>(true);
     co_await screen("Tutorial", takeScreen(UITutorial, uiTutorial));
     co_await screen("Gameplay", takeScreen(UIGameplay, uiGameplay));
     co_await screen("Win", takeScreen(UIWin, uiWin));
@@ -114,4 +121,8 @@ void UIManager::LoadingComplete() {
     tempGems = 0;
     // A save that failed while the loading screen covered everything is told now.
     if (userData.saveFailed()) ShowSaveNotice();
+    SDKController* sdk = SDKController::Instance();
+    if (sdk) sdk->ShowCPVideo();
+    LocalNotificationManager::Instance();
+    if (sdk) sdk->LoginSocial();
 }

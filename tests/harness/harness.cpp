@@ -46,6 +46,7 @@ Harness::Harness(Options options, std::unique_ptr<engine::InputSource> input) : 
     boot.autoplay = options.autoplay;
     boot.startUp = options.startUp;
     boot.physicsDebug = options.physicsDebug;
+    boot.sceneSettings = options.settings;
     boot.ads = options.ads;
     runtime_ = std::make_unique<GameRuntime>(boot, std::move(input));
     if (options.debugBuild) engine::Application::overrideDebugBuild(*options.debugBuild);

@@ -28,6 +28,8 @@ class Harness {
         // stage, as a player starting play would.
         bool tapToPlay = true;
         bool physicsDebug = false;
+        // --set settings of the main scene for this run.
+        std::vector<SceneSetting> settings;
         AdsOverride ads;  // --ads
         // Keep the data directory across harnesses (a second run of the same player).
         std::filesystem::path dataDir;

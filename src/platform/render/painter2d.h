@@ -12,6 +12,7 @@
 namespace engine {
 
 struct ImageData;
+class Texture;
 
 enum class TextAlign { Left, Center, Right };
 
@@ -75,6 +76,13 @@ class Painter2D {
     virtual void drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour,
                           const ImageData* image = nullptr, glm::vec4 uv = {0, 0, 1, 1},
                           float fill = 1.0f) = 0;
+    // A rectangle of colour times a texture's picture (a render texture a video or a camera
+    // draws into); uv as for drawQuad. A painter that cannot sample textures draws the colour.
+    virtual void drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
+                             glm::vec4 uv = {0, 0, 1, 1}) {
+        (void)texture;
+        drawQuad(min, max, colour, nullptr, uv);
+    }
     virtual void drawRoundedRect(const RoundedRect& shape) = 0;
     // One line of text inside the rectangle, centred vertically, aligned horizontally.
     // Glyphs are rasterised at the drawn size, on whole pixels.

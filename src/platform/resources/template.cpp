@@ -257,15 +257,23 @@ GameObject* instantiate(const Template& source, GameObject* parent, const glm::v
 }
 
 bool loadSceneFile(const std::filesystem::path& file) {
+    return loadSceneFile(file, {});
+}
+
+bool loadSceneFile(const std::filesystem::path& file, const SceneEdit& edit) {
     std::string text, error;
     if (!readFile(file, text, error)) {
         logError("scene '" + file.string() + "': " + error);
         return false;
     }
-    const json doc = json::parse(text, nullptr, false);
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") ||
         !doc["objects"].is_array()) {
         logError("scene '" + file.string() + "': expected a JSON object with an \"objects\" array");
+        return false;
+    }
+    if (edit && !edit(doc, error)) {
+        logError("scene '" + file.string() + "': " + error);
         return false;
     }
     Scene& scene = Engine::current().scene();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -43,5 +44,9 @@ GameObject* instantiate(const Template& source, GameObject* parent, const glm::v
 // path from a root object's name ("Main Camera", "GameManager/Player"). False (with one error
 // line, nothing built) on failure.
 bool loadSceneFile(const std::filesystem::path& file);
+// The same, with the document handed to `edit` before anything is built (per-run settings);
+// an edit that returns false fails the load with its error text.
+using SceneEdit = std::function<bool(nlohmann::json& scene, std::string& error)>;
+bool loadSceneFile(const std::filesystem::path& file, const SceneEdit& edit);
 
 }  // namespace engine

@@ -13,6 +13,11 @@ std::mutex& sinkMutex() {
     return m;
 }
 
+bool& initializedSlot() {
+    static bool initialized = false;
+    return initialized;
+}
+
 std::unique_ptr<Analytics::Sink>& sinkSlot() {
     static std::unique_ptr<Analytics::Sink> sink;
     return sink;
@@ -60,6 +65,18 @@ void Analytics::design(std::string name, std::optional<float> value) {
 void Analytics::setSink(std::unique_ptr<Sink> sink) {
     std::lock_guard lock(sinkMutex());
     sinkSlot() = std::move(sink);
+    initializedSlot() = false;
+}
+
+void Analytics::initialize(const Settings& settings) {
+    std::lock_guard lock(sinkMutex());
+    initializedSlot() = true;
+    if (Sink* sink = sinkSlot().get()) sink->configure(settings);
+}
+
+bool Analytics::isInitialized() {
+    std::lock_guard lock(sinkMutex());
+    return initializedSlot();
 }
 
 std::string Analytics::describe(const Event& event) {

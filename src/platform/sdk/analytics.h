@@ -23,11 +23,25 @@ class Analytics {
         std::optional<float> value;               // design events
     };
 
+    // What the game's start-up gives the service: where batches go (empty: nowhere) and the
+    // game's key for that endpoint. Settings of the scene; never logged.
+    struct Settings {
+        std::string endpoint;
+        std::string gameKey;
+    };
+
     class Sink {
       public:
         virtual ~Sink() = default;
         virtual void send(const Event& event) = 0;
+        // The service was initialised with these settings.
+        virtual void configure(const Settings&) {}
     };
+
+    // Initialises the service (the installed sink gets the settings). Events sent before are
+    // kept as well.
+    static void initialize(const Settings& settings);
+    static bool isInitialized();
 
     static void progression(Progression status, std::string level, int score);
     static void design(std::string name, std::optional<float> value = std::nullopt);

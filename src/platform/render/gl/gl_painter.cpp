@@ -209,6 +209,13 @@ void GlPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const I
     quad(min, {right, max.y}, {uv.x, uv.y}, {u1, uv.w}, colour, kImage);
 }
 
+void GlPainter::drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
+                            glm::vec4 uv) {
+    if (colour.a <= 0) return;
+    useImage(textureFor(texture));
+    quad(min, max, {uv.x, uv.y}, {uv.z, uv.w}, colour, kImage);
+}
+
 void GlPainter::drawRoundedRect(const RoundedRect& s) {
     const glm::vec2 size = s.max - s.min;
     const bool border = s.borderWidth > 0 && s.borderColour.a > 0;

@@ -32,6 +32,8 @@ class GlPainter : public Painter2D {
     using Painter2D::measureText;
     void drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const ImageData* image,
                   glm::vec4 uv, float fill) override;
+    void drawTexture(glm::vec2 min, glm::vec2 max, glm::vec4 colour, const Texture& texture,
+                     glm::vec4 uv) override;
     void drawRoundedRect(const RoundedRect& shape) override;
     void drawText(std::string_view text, glm::vec2 min, glm::vec2 max,
                   const TextStyle& style) override;
