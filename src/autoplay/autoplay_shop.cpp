@@ -114,20 +114,21 @@ void AutoplayPilot::decideShop() {
         shopTapped_ = press(tile->buy);
         return;
     }
-    // A free offer's lock plays the advert, whatever the balance.
+    // A free offer's lock plays the advert and takes no gems, whatever the balance. With gems
+    // enough the item is bought: the other tab and back lays the tiles out afresh, with new
+    // offers.
+    const bool affordable = data.gem >= tile->price();
+    if (tile->isFree && affordable && shopRelayouts_ < kMaxRelayouts) {
+        ++shopRelayouts_;
+        press(shop->rightButton);
+        return;
+    }
     if (tile->isFree && activeSelf(tile->freeRewardedAdsButton)) {
         shopFree_ = true;
         shopTapped_ = press(tile->locked);
         return;
     }
-    if (data.gem >= tile->price()) {
-        // An offer without an advert ready takes no gems either: the other tab and back lays
-        // the tiles out afresh, with new offers.
-        if (tile->isFree && shopRelayouts_ < kMaxRelayouts) {
-            ++shopRelayouts_;
-            press(shop->rightButton);
-            return;
-        }
+    if (affordable) {
         shopTapped_ = press(tile->locked);
         return;
     }

@@ -91,6 +91,8 @@ TEST(Usage, EveryListedOptionIsAccepted) {
                 {"L", "error"},
                 {"A,B", "hit,claim"},
                 {"WxH", "400x1400"},
+                {"ID", "2"},
+                {"C.field=VALUE", "SDKController.crossPromotionServer=http://127.0.0.1:1"},
                 {"fill=F,latency=S,showfail=F,length=S", "fill=0.5"}};
             ASSERT_TRUE(samples.count(placeholder)) << "no sample for " << placeholder;
             args.push_back(samples.at(placeholder));
