@@ -88,6 +88,8 @@ std::string bootUsage() {
            "                       (throws), restart|rewind|skip (lose), claim|claim-ad (win), "
            "pause\n"
            "  --physics-debug      draw the physics shapes over the picture\n"
+           "  --stats              at exit, print frame costs, speed, start-up times and peak\n"
+           "                       memory as 'stats ...' lines\n"
            "  --ads fill=F,latency=S,showfail=F,length=S\n"
            "                       the house adverts' fill rate, load latency (s), show-failure\n"
            "                       rate and length (s) for this run; any key may be left out\n"
@@ -113,6 +115,8 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
             out.autoplay = true;
         } else if (arg == "--physics-debug") {
             out.physicsDebug = true;
+        } else if (arg == "--stats") {
+            out.stats = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--frames") {

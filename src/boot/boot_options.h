@@ -32,6 +32,7 @@ struct BootOptions {
     int autoplayStages = 0;  // with autoplay: stop after this many stages finished (0: no limit)
     std::vector<std::string> autoplayPlan;  // with autoplay: the decisions to take, in order
     bool physicsDebug = false;              // draw the physics shapes over the picture
+    bool stats = false;                     // print the run's frame costs and start-up at exit
     AdsOverride ads;
     // Run the start-up sequence, which builds the saved stage (tools and benchmarks that
     // drive stages themselves turn it off; not a command-line option).
