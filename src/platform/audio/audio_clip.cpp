@@ -25,7 +25,9 @@ const bool kClipLoader = [] {
                       : AudioClip::decodeWav(bytes, *clip, error)))
                 return std::shared_ptr<AudioClip>();
             return clip;
-        });
+        },
+        // Decoding is a pure function of the bytes: loadAsync decodes off the main thread.
+        Resources::DecodeOn::AnyThread);
     return true;
 }();
 
