@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/physics/character_joint.h"
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
@@ -195,8 +197,68 @@ void BM_CollapsingRagdolls(benchmark::State& state) {
     report(state, stage);
 }
 
+double seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// What bringing Bullet in step with the scene costs against the whole step, in one run: the
+// sync after one ragdoll's spine moved (the other bodies unchanged), the sync with nothing
+// changed, and the physics step that follows. The ratios are the figures to watch.
+void BM_SyncAgainstStep(benchmark::State& state) {
+    Stage stage(int(state.range(0)));
+    double moved = 0, still = 0, step = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const float sway = 10.0f * float((n++ % 50) - 25) / 25.0f;
+        stage.ragdolls.front().spine->transform().setLocalEulerAngles({0, 0, sway});
+        auto t0 = std::chrono::steady_clock::now();
+        stage.world->syncTransforms();
+        moved += seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        stage.world->syncTransforms();
+        still += seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        stage.step();
+        step += seconds(t0);
+    }
+    state.counters["sync_moved_per_step"] = moved / step;
+    state.counters["sync_still_per_step"] = still / step;
+    report(state, stage);
+}
+
+// An aiming search: 2000 sphere overlaps along paths through the stage, each syncing on its
+// own, against the same inside one query batch (one sync for all).
+void BM_QueryBurst(benchmark::State& state) {
+    Stage stage(int(state.range(0)));
+    const auto burst = [&] {
+        size_t found = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const glm::vec3 p{float(i % 40) * 0.3f - 6.0f, 1.0f, float(i / 40) * 0.4f - 10.0f};
+            found += Physics::sphereOverlap(p, 0.25f).size();
+        }
+        return found;
+    };
+    double each = 0, batched = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(burst());
+        each += seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        {
+            const Physics::QueryBatch batch;
+            benchmark::DoNotOptimize(burst());
+        }
+        batched += seconds(t0);
+    }
+    state.counters["burst_ms"] = 1000 * each / double(state.iterations());
+    state.counters["batched_ms"] = 1000 * batched / double(state.iterations());
+    state.counters["batched_per_burst"] = batched / each;
+}
+
 BENCHMARK(BM_PosedRagdolls)->Arg(5)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollapsingRagdolls)->Arg(5)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncAgainstStep)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryBurst)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -9,6 +10,7 @@
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/null_backend.h"
 #include "platform/render/render_module.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/screenshot.h"
 #include "platform/resources/image_data.h"
 #include "platform/resources/resources.h"
@@ -23,25 +25,30 @@ void useContent() {
     setLogThreshold(LogLevel::Warning);
 }
 
-// Frames per second of the OpenGL renderer at 540 x 960 for the stage scene. Args: the rewind
-// effect off or on; the quality level (0: 4x multisampling and a 2048 shadow map, 1: neither
-// multisampling nor more than 1024). The GPU is waited for every frame.
-void BM_GlStageFrame(benchmark::State& state) {
-    useContent();
+std::unique_ptr<Window> openWindow(std::string& error) {
     // Offscreen EGL when no display is set; under xvfb-run the X server's GLX.
     setenv("SDL_VIDEODRIVER", std::getenv("DISPLAY") ? "x11" : "offscreen", 0);
-    std::string error;
     WindowOptions options;
     options.vsync = false;
-    auto window = Window::open(options, error);
+    return Window::open(options, error);
+}
+
+// Frames per second of the OpenGL renderer at 540 x 960 for the stage scene. Args: the rewind
+// effect off or on; the quality tier (render_quality.h: 0 multisamples 4x with a 2048 shadow
+// map, 1 smooths edges by a post-process with a shadow map sized to the screen, 2 halves
+// that). The GPU is waited for every frame.
+void BM_GlStageFrame(benchmark::State& state) {
+    useContent();
+    std::string error;
+    auto window = openWindow(error);
     if (!window) {
         state.SkipWithError(error.c_str());
         return;
     }
     Engine engine;
-    Application::setQualityLevel(int(state.range(1)));
     auto backend = std::make_unique<GlRenderBackend>(std::move(window));
     GlRenderBackend* gl = backend.get();
+    gl->forceQualityTier(int(state.range(1)));
     engine.addModule(std::make_unique<RenderModule>(std::move(backend)));
     const StageScene s = buildStageScene(engine.scene(), state.range(0) != 0);
     engine.runFrames(40);  // warm up: programs, uploads, particles in flight
@@ -67,8 +74,47 @@ BENCHMARK(BM_GlStageFrame)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({0, 1})
+    ->Args({0, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The rendered frame at each quality tier against the lightest, in one run and one window,
+// tiers taking turns frame by frame so that the machine's load falls on all of them alike.
+void BM_GlTierRatios(benchmark::State& state) {
+    useContent();
+    std::string error;
+    auto window = openWindow(error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Engine engine;
+    auto backend = std::make_unique<GlRenderBackend>(std::move(window));
+    GlRenderBackend* gl = backend.get();
+    engine.addModule(std::make_unique<RenderModule>(std::move(backend)));
+    buildStageScene(engine.scene(), false);
+    engine.runFrames(40);
+    double ms[kQualityTiers] = {};
+    for (auto _ : state)
+        for (int tier = 0; tier < kQualityTiers; ++tier) {
+            gl->forceQualityTier(tier);
+            engine.frame();  // the screen picture is remade for the tier: not timed
+            glFinish();
+            const auto t0 = std::chrono::steady_clock::now();
+            engine.frame();
+            glFinish();
+            ms[tier] +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+        }
+    const double n = double(state.iterations());
+    const double lightest = ms[kQualityTiers - 1];
+    for (int tier = 0; tier < kQualityTiers; ++tier) {
+        state.counters["tier" + std::to_string(tier) + "_ms"] = ms[tier] / n;
+        state.counters["tier" + std::to_string(tier) + "_per_lightest"] = ms[tier] / lightest;
+    }
+}
+BENCHMARK(BM_GlTierRatios)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 // CPU cost of a frame of the same scene on the null renderer: the component logic,
 // particles, culling, sorting and image effects without a GPU.

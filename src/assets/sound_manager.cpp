@@ -1,5 +1,7 @@
 #include "assets/sound_manager.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/resources.h"
@@ -44,21 +46,33 @@ void SoundManager::PlayBGM(Enums::BGM bgm) {
 
 engine::Task SoundManager::Preload() {
     co_await engine::nextPhysicsStep();
+    std::vector<std::string> paths;
+    for (int slot = 0; slot < SFX_COUNT; ++slot)
+        paths.push_back(std::string(AUDIO_PATH) + SFX_CLIPS[size_t(slot)]);
+    paths.push_back(std::string(AUDIO_PATH) + BGM_CLIP);
+    std::vector<engine::AsyncOp<Clip>> loads;
+    for (const std::string& path : paths)
+        loads.push_back(engine::Resources::loadAsync<engine::AudioClip>(path));
     for (int slot = 0; slot < SFX_COUNT; ++slot) {
         Clip loaded;
-        co_await LoadAudio(std::string(AUDIO_PATH) + SFX_CLIPS[size_t(slot)],
-                           [&loaded](Clip clip) { loaded = std::move(clip); });
+        co_await AwaitAudio(loads[size_t(slot)], paths[size_t(slot)],
+                            [&loaded](Clip clip) { loaded = std::move(clip); });
         SFXClip[size_t(slot)] = std::move(loaded);
     }
     Clip music;
-    co_await LoadAudio(std::string(AUDIO_PATH) + BGM_CLIP,
-                       [&music](Clip clip) { music = std::move(clip); });
+    co_await AwaitAudio(loads.back(), paths.back(),
+                        [&music](Clip clip) { music = std::move(clip); });
     BGMClip[size_t(Enums::BGM::BGM)] = std::move(music);
     startMusic();
 }
 
 engine::Task SoundManager::LoadAudio(std::string path, std::function<void(Clip)> act) {
-    const auto load = engine::Resources::loadAsync<engine::AudioClip>(path);
+    auto load = engine::Resources::loadAsync<engine::AudioClip>(path);
+    co_await AwaitAudio(std::move(load), std::move(path), std::move(act));
+}
+
+engine::Task SoundManager::AwaitAudio(engine::AsyncOp<Clip> load, std::string path,
+                                      std::function<void(Clip)> act) {
     while (!load.isDone()) co_await engine::nextPhysicsStep();
     // A file that is there but not a sound was reported by its decoder already.
     if (!load.result() && !engine::Resources::exists<engine::AudioClip>(path))

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/task/async.h"
 #include "platform/task/task.h"
 
 // The game's short sound effects on one channel and music on another. The clips are loaded
@@ -62,8 +63,10 @@ class SoundManager : public engine::Component {
     // Plays a music slot on the music channel, looping.
     void PlayBGM(Enums::BGM bgm);
 
-    // Start-up task: after one physics step, loads every effect clip in SFX order, one at a
-    // time, then the music. A clip that is missing or not a sound leaves its slot empty.
+    // Start-up task: after one physics step, takes every effect clip in SFX order, one at a
+    // time, then the music. A clip that is missing or not a sound leaves its slot empty. The
+    // files are all read in the background from the start, so a clip has usually arrived by
+    // the time the sequence comes to it.
     engine::Task Preload();
     // Loads one clip in the background, checking after each physics step whether it has
     // arrived; then hands it to act (null when missing or not a sound) and waits one more
@@ -72,6 +75,11 @@ class SoundManager : public engine::Component {
 
   protected:
     void awake() override;
+
+  private:
+    // LoadAudio's waits for a load that was started already.
+    engine::Task AwaitAudio(engine::AsyncOp<Clip> load, std::string path,
+                            std::function<void(Clip)> act);
 
   private:
     // Starts the music loop unless it already plays (or is not loaded, or has no channel).

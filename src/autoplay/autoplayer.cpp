@@ -68,6 +68,8 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     const engine::Camera* camera = engine::Camera::main();
     if (!thrower || !camera || !thrower->bullet) return std::nullopt;
+    // Nothing moves while the candidates are tried: the physics syncs once for all of them.
+    const engine::Physics::QueryBatch batch;
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
     const float radius = ballRadius(*thrower->bullet);
@@ -120,6 +122,7 @@ std::optional<glm::vec2> AutoPlayer::chooseMissPointer() const {
     GameManager* gm = GameManager::existingInstance();
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     if (!thrower) return std::nullopt;
+    const engine::Physics::QueryBatch batch;
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
     // Prefer a path that touches nothing; one that hits an obstacle is a miss too.

@@ -76,8 +76,10 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
         engine.addModule(std::make_unique<engine::RenderModule>(
             std::make_unique<engine::GlRenderBackend>(std::move(window))));
     } else {
-        engine.addModule(
-            std::make_unique<engine::RenderModule>(std::make_unique<engine::NullRenderBackend>()));
+        // A game run draws nothing headless and nobody reads its passes' draw lists.
+        auto null = std::make_unique<engine::NullRenderBackend>();
+        null->setRecordsDrawLists(false);
+        engine.addModule(std::make_unique<engine::RenderModule>(std::move(null)));
     }
     if (!audio) audio = std::make_unique<engine::NullAudioBackend>();
     engine.addModule(std::make_unique<engine::AudioModule>(std::move(audio)));

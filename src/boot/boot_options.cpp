@@ -177,6 +177,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--physics-debug", "", "draw the physics shapes over the picture",
      [](std::string_view, BootOptions& o, std::string&) { return o.physicsDebug = true; }},
+    {"--stats", "", "at exit, print frame costs, speed, start-up times and peak memory",
+     [](std::string_view, BootOptions& o, std::string&) { return o.stats = true; }},
     {"--ads", "fill=F,latency=S,showfail=F,length=S", "the house adverts' settings for this run",
      [](std::string_view v, BootOptions& o, std::string& e) {
          return parseAdsOverride(v, o.ads, e);

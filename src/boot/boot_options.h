@@ -36,6 +36,7 @@ struct BootOptions {
     bool physicsDebug = false;              // draw the physics shapes over the picture
     glm::ivec2 windowSize{540, 960};        // the window's size in points
     int grantGems = 0;                      // gems added to the saved record at start
+    bool stats = false;                     // print the run's frame costs and start-up at exit
     AdsOverride ads;
     std::vector<SceneSetting> sceneSettings;  // --set: main-scene settings for this run
     // --show-reminder ID: show the scheduled reminder ID as a desktop notification and exit

@@ -10,6 +10,7 @@
 #include "autoplay/autoplayer.h"
 #include "boot/backends.h"
 #include "boot/gem_grant.h"
+#include "boot/interactive_probe.h"
 #include "boot/physics_debug_overlay.h"
 #include "boot/saved_stage_override.h"
 #include "services/ads_manager.h"
@@ -172,6 +173,7 @@ bool GameRuntime::boot() {
     }
     if (options_.physicsDebug)
         scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
+    if (options_.stats) scene.createObject("Interactive Probe").addComponent<InteractiveProbe>();
     if (!options_.startUp) {
         // Nothing is loaded or built: the caller drives the stages itself.
         for (LoadManager* l : scene.findObjectsOfType<LoadManager>()) l->setEnabled(false);
@@ -216,6 +218,7 @@ int GameRuntime::run() {
         if (options_.frames >= 0 && frame >= options_.frames) break;
         engine_->frame();
     }
+    if (options_.stats) std::cout << engine_->frameStats().report() << std::flush;
     if (!options_.screenshot.empty() && !writeScreenshot(*engine_, options_.screenshot)) return 1;
     if (exitCode_ != 0) return exitCode_;
     if (const AutoplayPilot* p = pilot_.get()) {

@@ -19,7 +19,9 @@ GLIMMET_REGISTER_COMPONENT(SnowTrack, "SnowTrack");
 
 namespace {
 
-constexpr engine::TextureFormat kFormat = engine::TextureFormat::RGBAFloat;
+// Half floats hold the pressed depth (0..1) to better than a thousandth, at half the memory
+// and bandwidth of full floats.
+constexpr engine::TextureFormat kFormat = engine::TextureFormat::RGBAHalf;
 
 }  // namespace
 
@@ -37,8 +39,10 @@ void SnowTrack::start() {
     _mask = engine::Layers::mask({"Environment"});
     if (_shader) _draw = std::make_shared<engine::Material>(_shader);
     _splatmap = std::make_shared<engine::RenderTexture>(kSplatmapSize, kSplatmapSize, 0, kFormat);
+    _spare = std::make_shared<engine::RenderTexture>(kSplatmapSize, kSplatmapSize, 0, kFormat);
     // A new texture's texels are undefined on the GPU: start from untouched snow.
     engine::Graphics::clear(*_splatmap, glm::vec4(0));
+    engine::Graphics::clear(*_spare, glm::vec4(0));
     if (engine::MeshRenderer* renderer = gameObject().getComponent<engine::MeshRenderer>()) {
         _snow = &renderer->material();
         _snow->setTexture("_Splatmap", _splatmap);
@@ -60,9 +64,9 @@ void SnowTrack::update() {
     _draw->setVector("_Coordinates", glm::vec4(uv.x, uv.y, 0, 0));
     _draw->setFloat("_Strength", _bStrength);
     _draw->setFloat("_Size", _bSize);
-    const auto temp =
-        engine::RenderTexture::getTemporary(_splatmap->width(), _splatmap->height(), 0, kFormat);
-    engine::Graphics::copyTexture(*_splatmap, *temp);
-    engine::Graphics::blit(*temp, *_splatmap, *_draw);
-    engine::RenderTexture::releaseTemporary(temp);
+    // The brush writes every texel of the other map (the old depth plus the mark), so the two
+    // only swap roles: no copy.
+    engine::Graphics::blit(*_splatmap, *_spare, *_draw);
+    std::swap(_splatmap, _spare);
+    if (_snow) _snow->setTexture("_Splatmap", _splatmap);
 }

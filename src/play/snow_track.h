@@ -18,7 +18,8 @@ struct Shader;
 // leaves a trail. Each frame a ray goes from the ball diagonally down (-1, -1, -1), at most
 // 5 units, against the "Environment" layer; the ground must carry a MeshCollider on that
 // layer, the only kind of collider whose hits have texture coordinates. Marks accumulate
-// for as long as the component lives.
+// for as long as the component lives. The map is one of two textures that take turns: each
+// mark is drawn from the current one into the other, which then becomes the current one.
 //
 // Template fields: "_bSize" (the brush's "_Size"), "_bStrength" (its "_Strength"),
 // "_shader" (the painting shader, a resource path such as "Shaders/Custom/SnowPaint").
@@ -30,7 +31,8 @@ class SnowTrack : public engine::Component {
 
     float _bSize = 0.3f;
     float _bStrength = 0.5f;
-    std::shared_ptr<engine::RenderTexture> _splatmap;  // made at the first run
+    std::shared_ptr<engine::RenderTexture> _splatmap;  // made at the first run; the current map
+    std::shared_ptr<engine::RenderTexture> _spare;     // the other one, the next mark's target
     std::shared_ptr<engine::Material> _draw;           // paints one mark; made at the first run
     std::shared_ptr<const engine::Shader> _shader;
     uint32_t _mask = 0;                      // the "Environment" layer only

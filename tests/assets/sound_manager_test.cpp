@@ -77,8 +77,9 @@ TEST_F(SoundManagerTest, InstanceIsTheManager) {
     EXPECT_EQ(SoundManager::Instance.get(), &sounds);
 }
 
-TEST_F(SoundManagerTest, PreloadLoadsTheSixteenClipsOneAfterAnother) {
-    // Watch the slots fill: in SFX order, at different physics steps, one load at a time.
+TEST_F(SoundManagerTest, PreloadFillsTheSixteenSlotsInOrderWhileTheFilesLoadTogether) {
+    // Watch the slots fill: in SFX order, at different physics steps, while the files are
+    // read in the background all at once.
     std::vector<int> fillOrder;
     std::vector<uint64_t> fillStep;
     size_t mostLoadsAtOnce = 0;
@@ -104,7 +105,7 @@ TEST_F(SoundManagerTest, PreloadLoadsTheSixteenClipsOneAfterAnother) {
     for (int slot = 0; slot < 16; ++slot) expected.push_back(slot);
     EXPECT_EQ(fillOrder, expected);
     for (size_t i = 1; i < fillStep.size(); ++i) EXPECT_LT(fillStep[i - 1], fillStep[i]);
-    EXPECT_LE(mostLoadsAtOnce, 1u) << "the loads never overlap";
+    EXPECT_GT(mostLoadsAtOnce, 1u) << "the files are read together, not one after another";
 
     for (int slot = 0; slot < 16; ++slot) {
         ASSERT_TRUE(sounds.SFXClip[size_t(slot)]) << slot;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/engine.h"
@@ -70,6 +71,46 @@ TEST(TransformTest, WorldPlacementThroughParentsAndReparenting) {
     child.setParent(&parent, false);
     expectNear(child.transform().localPosition(), {0, 5, 0});
     expectNear(child.transform().position(), {10, 10, 0});
+}
+
+// World placements are remembered between reads; any move above, or a new parent, must show
+// in the very next read of every descendant.
+TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
+    Engine engine;
+    GameObject& top = engine.scene().createObject("Top");
+    GameObject& mid = engine.scene().createObject("Mid", &top);
+    GameObject& leaf = engine.scene().createObject("Leaf", &mid);
+    GameObject& other = engine.scene().createObject("Other");
+    leaf.transform().setLocalPosition({0, 0, 1});
+    other.transform().setLocalPosition({0, 3, 0});
+    const auto& t = leaf.transform();
+    const std::function<void()> changes[] = {
+        [&] {
+            top.transform().setLocalPosition({5, 0, 0});
+        },
+        [&] {
+            top.transform().setLocalEulerAngles({0, 90, 0});
+        },
+        [&] { mid.transform().setLocalScale(glm::vec3(2)); },
+        [&] { leaf.setParent(&other, false); },
+        [&] {
+            other.transform().setPosition({1, 1, 1});
+        },
+        [&] { leaf.setParent(nullptr, false); },
+    };
+    for (const auto& change : changes) {
+        // Read (and remember) first, then change, then compare with a fresh composition.
+        (void)t.position();
+        (void)t.rotation();
+        (void)t.localToWorldMatrix();
+        change();
+        glm::mat4 expected = t.localMatrix();
+        for (const GameObject* p = leaf.parent(); p; p = p->parent())
+            expected = p->transform().localMatrix() * expected;
+        expectNear(t.position(), glm::vec3(expected[3]));
+        expectNear(t.forward(), glm::normalize(glm::vec3(expected[2])));
+        expectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(expected[0]));
+    }
 }
 
 TEST(TransformTest, LookAtPointsForwardAtTheTarget) {

@@ -151,6 +151,34 @@ TEST_F(QueryTest, QueriesSeeTransformsWrittenSinceTheLastStep) {
     EXPECT_NEAR(hit->distance, 6.5f, 1e-3f);
 }
 
+TEST_F(QueryTest, ABatchSyncsOnceAndSeesLaterMovesAfterItEnds) {
+    GameObject& crate = box("Crate", {0, 0, 0}, {1, 1, 1});
+    steps(1);
+    const auto found = [] { return !Physics::sphereOverlap({0, 0, 0}, 0.2f).empty(); };
+    {
+        const Physics::QueryBatch batch;
+        crate.transform().setPosition({0, 5, 0});  // before the batch's first query: seen
+        EXPECT_FALSE(found());
+        crate.transform().setPosition({0, 0, 0});
+        {
+            const Physics::QueryBatch inner;
+            EXPECT_FALSE(found()) << "inside a batch the world stays as first synced";
+        }
+        EXPECT_FALSE(found()) << "the outer batch still holds";
+    }
+    EXPECT_TRUE(found());
+    // Unbatched queries sync each time again; a step inside a batch syncs too.
+    crate.transform().setPosition({0, 5, 0});
+    EXPECT_FALSE(found());
+    {
+        const Physics::QueryBatch batch;
+        EXPECT_FALSE(found());
+        crate.transform().setPosition({0, 0, 0});
+        steps(1);
+        EXPECT_TRUE(found());
+    }
+}
+
 TEST_F(QueryTest, DebugLinesDrawShapesWhenAsked) {
     box("Crate", {0, 0, 0}, {1, 1, 1});
     const auto& lines = world->debugLines();

@@ -53,7 +53,7 @@ TEST_F(SnowTest, FirstRunMakesTheSplatMapThatTheSnowReads) {
     EXPECT_EQ(track->_splatmap->width(), 1024);
     EXPECT_EQ(track->_splatmap->height(), 1024);
     EXPECT_EQ(track->_splatmap->depthBits(), 0);
-    EXPECT_EQ(track->_splatmap->format(), TextureFormat::RGBAFloat);
+    EXPECT_EQ(track->_splatmap->format(), TextureFormat::RGBAHalf);
     EXPECT_EQ(track->_mask, 1u << 8);
     ASSERT_TRUE(track->_draw);
     EXPECT_EQ(track->_draw->shader().name, "Custom/SnowPaint");
@@ -85,15 +85,19 @@ TEST_F(SnowTest, RayFromABallOneUnitUpMeetsThePlaneOneUnitTowardsNegativeXAndZ) 
     EXPECT_FLOAT_EQ(track->_draw->getFloat("_Strength"), track->_bStrength);
     EXPECT_TRUE(logged("collision on tex: 0.4375 - 0.357143"));
 
-    // Copied out to a borrowed texture, then painted back through the brush, every frame.
+    // Painted through the brush from one map into the other, which the snow then reads; the
+    // next frame paints back the other way. Nothing is copied.
     const auto& blits = renderer->lastFrame().blits;
-    ASSERT_EQ(blits.size(), 2u);
-    EXPECT_EQ(blits[0].source, track->_splatmap.get());
-    EXPECT_EQ(blits[0].shader, "");
-    EXPECT_EQ(blits[1].source, blits[0].destination);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].source, track->_spare.get());
+    EXPECT_EQ(blits[0].destination, track->_splatmap.get());
+    EXPECT_EQ(track->_snow->getTexture("_Splatmap").get(), track->_splatmap.get());
+    const RenderTexture* painted = track->_splatmap.get();
     EXPECT_EQ(marks(), 1);
     frames(1);
     EXPECT_EQ(marks(), 1);
+    EXPECT_EQ(renderer->lastFrame().blits[0].source, painted);
+    EXPECT_EQ(track->_snow->getTexture("_Splatmap").get(), track->_splatmap.get());
 }
 
 TEST_F(SnowTest, NoBallOrNoGroundWithinReachPaintsNothing) {

@@ -154,6 +154,31 @@ TEST_F(NullRenderTest, ImageEffectsRunInOrderOnlyWhileOn) {
     EXPECT_EQ(last().passes[0].target, &backend->screen());
 }
 
+TEST_F(NullRenderTest, WithoutDrawListsCamerasStillPassAndEffectsStillRun) {
+    backend->setRecordsDrawLists(false);
+    Camera& cam = camera("Cam");
+    prop({0, 0, 0});
+    engine.scene().createObject("Sun").addComponent<Light>();
+    std::vector<std::string> log;
+    auto& effect = cam.gameObject().addComponent<NotingEffect>();
+    effect.log = &log;
+    effect.label = "fx";
+    engine.frame();
+    ASSERT_EQ(last().passes.size(), 1u);
+    EXPECT_EQ(last().passes[0].camera, "Cam");
+    EXPECT_EQ(last().passes[0].size, glm::ivec2(540, 960));
+    EXPECT_EQ(last().passes[0].opaque, 0u);
+    EXPECT_EQ(last().shadowCasters, 0u);
+    EXPECT_EQ(log, std::vector<std::string>{"fx"});
+    EXPECT_EQ(effect.lastDestination, &backend->screen());
+    ASSERT_EQ(last().blits.size(), 1u);
+
+    backend->setRecordsDrawLists(true);
+    engine.frame();
+    EXPECT_EQ(last().passes[0].opaque, 1u);
+    EXPECT_EQ(last().shadowCasters, 1u);
+}
+
 TEST_F(NullRenderTest, OverlayDrawersPaintInOrderAndAreRecorded) {
     camera("Cam");
     std::vector<std::string> log;

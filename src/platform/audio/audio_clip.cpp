@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/resources/resources.h"
@@ -14,6 +15,8 @@ namespace engine {
 namespace {
 
 const bool kClipLoader = [] {
+    // Static initialisers run on the main thread.
+    static const std::thread::id mainThread = std::this_thread::get_id();
     Resources::registerLoader<AudioClip>(
         {".wav", ".ogg"},
         [](const std::string& path, const std::string& bytes, std::string& error) {
@@ -21,11 +24,15 @@ const bool kClipLoader = [] {
             clip->name = path;
             // The file's own signature decides, not its name.
             const bool ogg = bytes.compare(0, 4, "OggS") == 0;
-            if (!(ogg ? AudioClip::decodeOgg(bytes, *clip, error)
-                      : AudioClip::decodeWav(bytes, *clip, error)))
-                return std::shared_ptr<AudioClip>();
-            return clip;
-        });
+            const bool ok = ogg ? AudioClip::decodeOgg(bytes, *clip, error)
+                                : AudioClip::decodeWav(bytes, *clip, error);
+            // SDL keeps per-thread state (its error text) that only its own threads free on
+            // exit: a loading thread lets go of it here.
+            if (!ogg && std::this_thread::get_id() != mainThread) SDL_TLSCleanup();
+            return ok ? clip : std::shared_ptr<AudioClip>();
+        },
+        // Decoding depends on the bytes only: loadAsync decodes off the main thread.
+        Resources::DecodeOn::AnyThread);
     return true;
 }();
 

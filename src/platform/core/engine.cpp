@@ -117,6 +117,7 @@ float Engine::nextFrameTime() {
 void Engine::frame() {
     Time::State& clock = Time::state();
     const float realDt = std::min(nextFrameTime(), config_.maxFrameTime);
+    stats_.beginFrame();
     const float dt = realDt * clock.timeScale;
     ++clock.frameCount;
     clock.unscaledDelta = realDt;
@@ -153,6 +154,7 @@ void Engine::frame() {
     // 9. Removal.
     scene_->flushDestroyed();
     reach(FramePoint::AfterRemoval);
+    stats_.endFrame(realDt);
 }
 
 void Engine::runFrames(int count) {

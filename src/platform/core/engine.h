@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/frame_stats.h"
 #include "platform/core/scene.h"
 
 namespace engine {
@@ -101,6 +102,8 @@ class Engine {
     // active component.
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // The cost of every frame so far (measured always; printed by --stats).
+    FrameStats& frameStats() { return stats_; }
 
   private:
     float nextFrameTime();
@@ -111,6 +114,7 @@ class Engine {
     std::unique_ptr<RunContext> run_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    FrameStats stats_;
     double accumulator_ = 0;
     double lastClock_ = -1;
     bool paused_ = false;

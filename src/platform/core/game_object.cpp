@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/pose_driver.h"
 #include "platform/core/scene.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ void GameObject::runDisableHooks() {
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    if (dynamic_cast<const PoseDriver*>(&c)) ++poseDrivers_;
     components_.push_back(std::move(component));
     scene_->registerComponent(c);
     if (activeInHierarchy_ && !constructing_) {
@@ -121,6 +123,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         scene_->setRoot(*this, false);
     }
     parent_ = parent;
+    Transform::hierarchyChanged();
     if (parent_)
         parent_->children_.push_back(this);
     else

@@ -119,6 +119,9 @@ class GameObject final : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // How many of the components are pose drivers (pose_driver.h); kept on attach and removal
+    // so that the physics' per-step question "is this posed?" skips plain objects.
+    int poseDriverCount() const { return poseDrivers_; }
 
   private:
     friend class Scene;
@@ -149,6 +152,7 @@ class GameObject final : public Object {
     bool destroyPending_ = false;
     bool constructing_ = false;  // built by a template; hooks wait until the tree is complete
     uint32_t deactivations_ = 0;
+    int poseDrivers_ = 0;
     size_t sceneSlot_ = 0;  // index in the scene's object list
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -6,9 +6,10 @@ namespace engine {
 
 bool isPosedByDriver(const GameObject& object) {
     for (const GameObject* go = &object; go; go = go->parent())
-        for (const auto& c : go->components())
-            if (const auto* driver = dynamic_cast<const PoseDriver*>(c.get()))
-                if (driver->posesHierarchy()) return true;
+        if (go->poseDriverCount() > 0)
+            for (const auto& c : go->components())
+                if (const auto* driver = dynamic_cast<const PoseDriver*>(c.get()))
+                    if (driver->posesHierarchy()) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/pose_driver.h"
 
 namespace engine {
 
@@ -134,7 +135,10 @@ void Scene::removeComponentNow(Component& c) {
     auto& list = c.owner_->components_;
     const auto it =
         std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) {
+        if (dynamic_cast<const PoseDriver*>(&c)) --c.owner_->poseDrivers_;
+        list.erase(it);
+    }
 }
 
 void Scene::flushDestroyed() {

@@ -16,7 +16,20 @@ float wrapDegrees(float deg) {
     return d >= 360.0f ? 0.0f : d;
 }
 
+// Grows with every change of any placement or parent (main thread only); 0 marks a cache
+// that was never filled.
+uint64_t gPlacementChanges = 1;
+
 }  // namespace
+
+void Transform::hierarchyChanged() {
+    ++gPlacementChanges;
+}
+
+void Transform::changed() {
+    ++version_;
+    ++gPlacementChanges;
+}
 
 glm::quat quatFromEuler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -44,12 +57,12 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    ++version_;
+    changed();
 }
 
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    ++version_;
+    changed();
 }
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
@@ -58,7 +71,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    ++version_;
+    changed();
 }
 
 glm::vec3 Transform::position() const {
@@ -67,8 +80,11 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
+    if (rotationAt_ == gPlacementChanges) return worldRotation_;
     const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    worldRotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    rotationAt_ = gPlacementChanges;
+    return worldRotation_;
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -105,8 +121,11 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (matrixAt_ == gPlacementChanges) return worldMatrix_;
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+    worldMatrix_ = p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+    matrixAt_ = gPlacementChanges;
+    return worldMatrix_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {

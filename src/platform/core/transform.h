@@ -55,12 +55,23 @@ class Transform {
     // Grows by one on every change of the local placement; lets systems notice moves cheaply.
     uint32_t version() const { return version_; }
 
+    // Every cached world placement is stale from now on (an object changed its parent).
+    static void hierarchyChanged();
+
   private:
+    void changed();
+
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
+    // World matrix and rotation as last computed, valid while no placement anywhere changed
+    // since (the change count they were computed at): repeated queries between moves cost a
+    // comparison instead of a walk up the parents.
+    mutable uint64_t matrixAt_ = 0, rotationAt_ = 0;
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Euler conversion in the engine's convention (z, then x, then y; degrees).

@@ -154,7 +154,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
                                                 QueryTriggers triggers) {
     glm::vec3 dir;
     if (!unitDirection(direction, dir) || !(maxDistance > 0)) return std::nullopt;
-    sync();
+    syncForQuery();
     const float reach = std::min(maxDistance, kMaxReach);
     RayCallback cb({layerMask, triggers});
     impl_->world.rayTest(toBt(origin), toBt(origin + dir * reach), cb);
@@ -164,7 +164,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
 
 std::vector<Collider*> PhysicsWorld::sphereOverlap(const glm::vec3& center, float radius,
                                                    uint32_t layerMask, QueryTriggers triggers) {
-    sync();
+    syncForQuery();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -179,7 +179,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const glm::vec3& origin, floa
                                                    uint32_t layerMask, QueryTriggers triggers) {
     glm::vec3 dir;
     if (!unitDirection(direction, dir) || !(maxDistance > 0)) return std::nullopt;
-    sync();
+    syncForQuery();
     const float reach = std::min(maxDistance, kMaxReach);
     btSphereShape sphere(std::max(radius, 1e-4f));
     SweepCallback cb({layerMask, triggers});
@@ -219,6 +219,14 @@ glm::vec3 Physics::gravity() {
 
 void Physics::setGravity(const glm::vec3& gravity) {
     if (PhysicsWorld* world = worldFor("Physics::setGravity")) world->setGravity(gravity);
+}
+
+Physics::QueryBatch::QueryBatch() {
+    if (PhysicsWorld* world = PhysicsWorld::find()) world->beginQueryBatch();
+}
+
+Physics::QueryBatch::~QueryBatch() {
+    if (PhysicsWorld* world = PhysicsWorld::find()) world->endQueryBatch();
 }
 
 }  // namespace engine

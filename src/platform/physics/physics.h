@@ -57,6 +57,17 @@ class Physics {
 
     static glm::vec3 gravity();
     static void setGravity(const glm::vec3& gravity);
+
+    // While one lives, queries bring the world in step with the scene only at the first of
+    // them: for a burst of queries (an aiming search) over a scene that does not change in
+    // between. Changes made to the scene inside the batch are seen after it ends. Nests.
+    class QueryBatch {
+      public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+    };
 };
 
 }  // namespace engine

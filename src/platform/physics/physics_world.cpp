@@ -171,8 +171,19 @@ void PhysicsWorld::syncTransforms() {
     sync();
 }
 
+void PhysicsWorld::syncForQuery() {
+    if (batchDepth_ > 0 && batchSynced_) return;
+    sync();
+    batchSynced_ = batchDepth_ > 0;
+}
+
+void PhysicsWorld::endQueryBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) batchSynced_ = false;
+}
+
 void PhysicsWorld::physicsStep(float step) {
     sync();
+    batchSynced_ = false;
     applyForcesAndDamping(step);
     impl_->world.stepSimulation(step, 0);
     writeBack();

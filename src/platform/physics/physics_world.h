@@ -85,6 +85,10 @@ class PhysicsWorld final : public EngineModule {
     // asked, so it costs nothing otherwise.
     const std::vector<DebugLine>& debugLines();
 
+    // Physics::QueryBatch: between begin and end, queries sync at most once.
+    void beginQueryBatch() { ++batchDepth_; }
+    void endQueryBatch();
+
     // Counts of what is in the simulation now (for tests and the inspector).
     size_t simulatedBodyCount() const;
     size_t linkedJointCount() const;
@@ -107,6 +111,8 @@ class PhysicsWorld final : public EngineModule {
 
     // Steps 1 to 3 above (body_sync.cpp, collider_sync.cpp, joint_sync.cpp).
     void sync();
+    // The sync before a query: skipped inside a query batch that has synced already.
+    void syncForQuery();
     void applyForcesAndDamping(float step);
     void writeBack();
     void leaveWorld(RigidBody& body);
@@ -115,6 +121,8 @@ class PhysicsWorld final : public EngineModule {
 
     PhysicsSettings settings_;
     std::unique_ptr<Impl> impl_;
+    int batchDepth_ = 0;
+    bool batchSynced_ = false;
 };
 
 }  // namespace engine

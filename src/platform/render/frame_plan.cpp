@@ -167,9 +167,9 @@ void planParticles(const Camera& camera, CameraPass& out) {
 
 }  // namespace
 
-LightSetup planLight(const Camera* viewer) {
+LightSetup planLight(const Camera* viewer, int shadowMapSize) {
     LightSetup s;
-    s.shadowMapSize = Application::qualityLevel() == 0 ? 2048 : 1024;
+    s.shadowMapSize = shadowMapSize;
     const Light* light = Light::main();
     if (!light) {
         s.direction = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
@@ -186,7 +186,7 @@ LightSetup planLight(const Camera* viewer) {
     return s;
 }
 
-void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out) {
+void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& out) {
     out.name = camera.gameObject().name();
     out.view = camera.viewMatrix();
     out.projection = camera.projectionMatrix();
@@ -196,7 +196,10 @@ void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out) 
     out.clearColor = camera.backgroundColor;
     out.light = &light;
     out.time = Time::time();
+}
 
+void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out) {
+    describeCamera(camera, light, out);
     const Planes planes = frustumPlanes(out.projection * out.view);
     const glm::vec3 forward = camera.transform().rotation() * glm::vec3(0, 0, 1);
     for (const MeshRenderer* r : ActiveList<MeshRenderer>::items()) {

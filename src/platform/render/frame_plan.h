@@ -67,8 +67,10 @@ struct CameraPass {
 
 // Works out the light for this frame: direction, colours, and (when it casts shadows) the
 // shadow map's projection fitted to what `viewer` sees, with the renderers that cast into it.
-LightSetup planLight(const Camera* viewer);
+LightSetup planLight(const Camera* viewer, int shadowMapSize);
 // Works out one camera's pass.
 void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
+// Only the camera's part of the pass (name, matrices, size, clear, light, time), no draw lists.
+void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
 
 }  // namespace engine

@@ -1,9 +1,15 @@
 #include "platform/render/null_backend.h"
 
+#include "platform/core/application.h"
+
 namespace engine {
 
 NullRenderBackend::NullRenderBackend(glm::ivec2 screenSize) : size_(screenSize) {
     screen_ = std::make_unique<RenderTexture>(size_.x, size_.y, 24);
+}
+
+QualityTier NullRenderBackend::quality() const {
+    return qualityTier(Application::qualityLevel(), size_);
 }
 
 void NullRenderBackend::beginFrame() {

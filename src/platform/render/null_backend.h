@@ -39,6 +39,12 @@ class NullRenderBackend : public RenderBackend {
         return dynamic_cast<NullRenderBackend*>(RenderBackend::current());
     }
 
+    // Whether passes carry their draw lists and shadows their casters (on by default; a game
+    // run that nobody inspects turns it off).
+    void setRecordsDrawLists(bool records) { recordsDrawLists_ = records; }
+    bool readsDrawLists() const override { return recordsDrawLists_; }
+    QualityTier quality() const override;
+
     // Pretends the window has this drawable size from the next frame on.
     void setScreenSize(glm::ivec2 size) { size_ = size; }
     // The frame presented last, and the one being recorded now.
@@ -66,6 +72,7 @@ class NullRenderBackend : public RenderBackend {
     RecordingPainter painter_;
     Frame current_, last_;
     uint64_t presented_ = 0;
+    bool recordsDrawLists_ = true;
 };
 
 }  // namespace engine

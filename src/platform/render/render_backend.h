@@ -6,6 +6,7 @@
 
 #include "platform/render/frame_plan.h"
 #include "platform/render/painter2d.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/texture.h"
 
 namespace engine {
@@ -29,6 +30,13 @@ class RenderBackend {
     virtual glm::ivec2 screenSize() const = 0;
     // The screen's picture, which cameras without a target texture draw into.
     virtual RenderTexture& screen() = 0;
+
+    // Whether drawPass and renderShadows look at the draw lists and shadow casters; a backend
+    // that does not is given passes with only the camera's part filled, which saves culling,
+    // sorting and shadow fitting.
+    virtual bool readsDrawLists() const { return true; }
+    // The quality tier of the coming frame (multisampling, edge smoothing, shadow map size).
+    virtual QualityTier quality() const = 0;
 
     virtual void beginFrame() = 0;
     virtual void renderShadows(const LightSetup& light) = 0;

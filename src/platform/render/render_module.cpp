@@ -27,7 +27,8 @@ void RenderModule::render() {
     screenSize() = b.screenSize();
     stats_ = {};
 
-    const LightSetup light = planLight(Camera::main());
+    const LightSetup light =
+        b.readsDrawLists() ? planLight(Camera::main(), b.quality().shadowMapSize) : LightSetup{};
     if (light.shadows) b.renderShadows(light);
     stats_.shadowCasters = int(light.casters.size());
 
@@ -52,7 +53,10 @@ void RenderModule::render() {
 void RenderModule::renderCamera(Camera& camera, const LightSetup& light) {
     RenderBackend& b = *backend_;
     CameraPass pass;
-    planCamera(camera, light, pass);
+    if (b.readsDrawLists())
+        planCamera(camera, light, pass);
+    else
+        describeCamera(camera, light, pass);
     ++stats_.cameras;
     stats_.drawItems += int(pass.opaque.size() + pass.transparent.size());
     stats_.particleQuads += int(pass.particleVertices.size() / 4);

@@ -14,6 +14,7 @@ struct Loader {
     std::vector<std::string> extensions;
     std::function<std::shared_ptr<const void>(const std::string&, const std::string&, std::string&)>
         decode;
+    Resources::DecodeOn where = Resources::DecodeOn::MainThread;
 };
 
 struct Registry {
@@ -113,8 +114,8 @@ bool Resources::isSafePath(std::string_view path) {
 }
 
 void Resources::registerErased(std::type_index type, std::vector<std::string> extensions,
-                               ErasedDecoder decode) {
-    registry().loaders[type] = Loader{std::move(extensions), std::move(decode)};
+                               ErasedDecoder decode, DecodeOn where) {
+    registry().loaders[type] = Loader{std::move(extensions), std::move(decode), where};
 }
 
 std::filesystem::path Resources::findFile(std::type_index type, std::string_view path) {
@@ -132,6 +133,10 @@ std::filesystem::path Resources::findFile(std::type_index type, std::string_view
 }
 
 std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path) {
+    const Registry& r = registry();
+    if (const auto hit = r.cache.find(std::make_pair(type, std::string(path)));
+        hit != r.cache.end())
+        return hit->second;
     PendingRead read;
     read.type = type;
     read.path = std::string(path);
@@ -143,6 +148,11 @@ std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::str
 void Resources::readPending(PendingRead& read) {
     if (read.file.empty()) return;
     read.ok = readFile(read.file, read.bytes, read.error);
+    // The loaders are all registered before main() runs, so reading the table here is safe.
+    const Loader& loader = registry().loaders.at(read.type);
+    if (!read.ok || loader.where != DecodeOn::AnyThread) return;
+    read.decoded = loader.decode(read.path, read.bytes, read.error);
+    read.bytes.clear();
 }
 
 std::shared_ptr<const void> Resources::finishPending(PendingRead& read) {
@@ -154,8 +164,11 @@ std::shared_ptr<const void> Resources::finishPending(PendingRead& read) {
         logError("resource '" + read.path + "': " + read.error);
         return nullptr;
     }
-    std::string error;
-    auto resource = r.loaders.at(read.type).decode(read.path, read.bytes, error);
+    std::string error = read.error;
+    const Loader& loader = r.loaders.at(read.type);
+    auto resource = loader.where == DecodeOn::AnyThread
+                        ? read.decoded
+                        : loader.decode(read.path, read.bytes, error);
     if (!resource) {
         logError("resource '" + read.path + "' (" + read.file.string() + "): " + error);
         return nullptr;

@@ -27,13 +27,20 @@ class Resources {
     static void setRoot(std::filesystem::path root);
     static const std::filesystem::path& root();
 
+    // Where a decoder may run for loadAsync: on the main thread (it loads other resources or
+    // touches shared state), or on the loading thread too (a pure function of the bytes).
+    enum class DecodeOn { MainThread, AnyThread };
+
     template <class T>
-    static void registerLoader(std::vector<std::string> extensions, Decoder<T> decode) {
-        registerErased(typeid(T), std::move(extensions),
-                       [decode = std::move(decode)](const std::string& path,
-                                                    const std::string& bytes, std::string& error) {
-                           return std::static_pointer_cast<const void>(decode(path, bytes, error));
-                       });
+    static void registerLoader(std::vector<std::string> extensions, Decoder<T> decode,
+                               DecodeOn where = DecodeOn::MainThread) {
+        registerErased(
+            typeid(T), std::move(extensions),
+            [decode = std::move(decode)](const std::string& path, const std::string& bytes,
+                                         std::string& error) {
+                return std::static_pointer_cast<const void>(decode(path, bytes, error));
+            },
+            where);
     }
 
     // Null when the resource does not exist or cannot be decoded (the decoder's error is
@@ -75,7 +82,7 @@ class Resources {
     using ErasedDecoder = std::function<std::shared_ptr<const void>(
         const std::string&, const std::string&, std::string&)>;
     static void registerErased(std::type_index type, std::vector<std::string> extensions,
-                               ErasedDecoder decode);
+                               ErasedDecoder decode, DecodeOn where);
     static std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
     struct PendingRead {
         std::type_index type = typeid(void);
@@ -84,8 +91,10 @@ class Resources {
         std::string bytes;
         std::string error;
         bool ok = false;
+        std::shared_ptr<const void> decoded;  // by the loading thread (DecodeOn::AnyThread)
     };
-    static void readPending(PendingRead& read);  // background thread: file work only
+    // Background thread: the file, and the decoding where the loader allows it.
+    static void readPending(PendingRead& read);
     static std::shared_ptr<const void> finishPending(PendingRead& read);  // main thread
     static std::filesystem::path findFile(std::type_index type, std::string_view path);
 };

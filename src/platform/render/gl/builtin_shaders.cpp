@@ -30,6 +30,50 @@ void main() { fragColor = texture(_MainTex, vUV); }
     return s;
 }
 
+const Shader& fxaaShader() {
+    // Fast approximate anti-aliasing: finds edges by luma contrast in a 3 x 3 neighbourhood
+    // and blends along them. One pass of nine fetches: cheap next to multisampling on a CPU
+    // rasteriser, and text is drawn after it, so it stays sharp.
+    static const Shader& s = build("Hidden/FXAA", R"(
+#pragma ztest off
+#pragma zwrite off
+#pragma cull off
+#include "Engine/Blit.glsl"
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 t = _MainTex_TexelSize.xy;
+    vec3 rgbM = texture(_MainTex, vUV).rgb;
+    float lNW = luma(texture(_MainTex, vUV + vec2(-t.x, -t.y)).rgb);
+    float lNE = luma(texture(_MainTex, vUV + vec2(t.x, -t.y)).rgb);
+    float lSW = luma(texture(_MainTex, vUV + vec2(-t.x, t.y)).rgb);
+    float lSE = luma(texture(_MainTex, vUV + vec2(t.x, t.y)).rgb);
+    float lM = luma(rgbM);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        fragColor = vec4(rgbM, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * t;
+    vec3 a = 0.5 * (texture(_MainTex, vUV + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(_MainTex, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, vUV - dir * 0.5).rgb +
+                               texture(_MainTex, vUV + dir * 0.5).rgb);
+    float lB = luma(b);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
+#endif
+)");
+    return s;
+}
+
 const Shader& shadowCasterShader() {
     static const Shader& s = build("Hidden/ShadowCaster", R"(
 #pragma cull off

@@ -1,6 +1,7 @@
 #include "platform/render/gl/gl_backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -46,16 +47,20 @@ void uniform(GLint loc, float v) {
     if (loc >= 0) glUniform1f(loc, v);
 }
 
-int wantedSamples() {
-    return Application::qualityLevel() == 0 ? 4 : 1;
+double nowMs() {
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::move(window)) {
     gl::beginContext();
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     logInfo(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            " on " + renderer);
+    governor_ = QualityGovernor(isSoftwareRenderer(renderer));
+    tier_ = governor_.tier(Application::qualityLevel());
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -102,16 +107,25 @@ glm::ivec2 GlRenderBackend::screenSize() const {
     return {r.z, r.w};
 }
 
+QualityTier GlRenderBackend::quality() const {
+    return qualityTier(tier_, screenSize());
+}
+
 void GlRenderBackend::makeScreen() {
     const glm::ivec2 size = screenSize();
-    screen_ =
-        std::make_unique<RenderTexture>(size.x, size.y, 24, TextureFormat::RGBA8, wantedSamples());
+    const QualityTier q = quality();
+    screen_ = std::make_unique<RenderTexture>(size.x, size.y, 24, TextureFormat::RGBA8, q.samples);
+    smoothed_.reset();
+    if (q.postAA) smoothed_ = std::make_unique<RenderTexture>(size.x, size.y, 24);
 }
 
 void GlRenderBackend::beginFrame() {
+    frameStart_ = nowMs();
+    tier_ = forcedTier_ >= 0 ? forcedTier_ : governor_.tier(Application::qualityLevel());
     const glm::ivec2 size = screenSize();
+    const QualityTier q = quality();
     if (screen_->width() != size.x || screen_->height() != size.y ||
-        screen_->samples() != wantedSamples())
+        screen_->samples() != q.samples || bool(smoothed_) != q.postAA)
         makeScreen();
     shadowReady_ = false;
 }
@@ -325,6 +339,10 @@ void GlRenderBackend::drawFullScreen(const Texture& source, const Shader& shader
     glUseProgram(p.id);
     applyState(shader);
     glDisable(GL_CULL_FACE);
+    // A blit is a picture operation: a target with a depth buffer (an unsampled screen) must
+    // not hide it behind the depth of an earlier pass.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     if (p.screenSize >= 0) glUniform2f(p.screenSize, float(source.width()), float(source.height()));
     uniform(p.time, Time::time());
     PropertyBlock main;
@@ -404,6 +422,18 @@ void GlRenderBackend::clear(RenderTexture& target, glm::vec4 color) {
 }
 
 Painter2D& GlRenderBackend::beginOverlay() {
+    if (smoothed_) {
+        // The 3-D picture is smoothed into the other texture, which becomes the screen.
+        gl::textureFor(*screen_);
+        GlTarget& s = gl::targetFor(*smoothed_);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        glViewport(0, 0, smoothed_->width(), smoothed_->height());
+        glFrontFace(GL_CCW);
+        drawFullScreen(*screen_, gl::fxaaShader(), nullptr);
+        s.needsResolve = false;
+        s.colorAhead = false;
+        std::swap(screen_, smoothed_);
+    }
     GlTarget& t = gl::targetFor(*screen_);
     if (t.needsResolve) gl::resolve(t, *screen_);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -432,6 +462,8 @@ void GlRenderBackend::present() {
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->swap();
+    const int fps = Application::targetFrameRate();
+    governor_.recordFrame(float(nowMs() - frameStart_), 1000.0f / float(fps > 0 ? fps : 60));
     if (const GLenum e = glGetError(); e != GL_NO_ERROR && !errorReported_) {
         errorReported_ = true;
         logError("OpenGL reported error " + std::to_string(e) + " during a frame");

@@ -13,10 +13,11 @@ namespace gl {
 struct GlProgram;
 }
 
-// The OpenGL 3.3 renderer of a window. Cameras draw into the screen picture (a multisampled
-// render texture the size of the game's portrait screen; no multisampling at quality level
-// 1 and above); present() copies it into the window, centred between bars when the window
-// is wider than portrait, and swaps.
+// The OpenGL 3.3 renderer of a window. Cameras draw into the screen picture (a render
+// texture the size of the game's portrait screen, multisampled at the top quality tier, else
+// smoothed by a post-process before the UI is drawn over it); present() copies it into the
+// window, centred between bars when the window is wider than portrait, and swaps. The tier
+// follows what the renderer is and how long its frames take (render_quality.h).
 class GlRenderBackend : public RenderBackend {
   public:
     explicit GlRenderBackend(std::unique_ptr<Window> window);
@@ -25,6 +26,11 @@ class GlRenderBackend : public RenderBackend {
     Window& window() { return *window_; }
 
     glm::ivec2 screenSize() const override;
+    QualityTier quality() const override;
+    int qualityTierIndex() const { return tier_; }
+    // Keeps the quality tier fixed (benchmarks and comparisons); -1 hands it back to the
+    // governor.
+    void forceQualityTier(int tier) { forcedTier_ = tier; }
     RenderTexture& screen() override { return *screen_; }
     void beginFrame() override;
     void renderShadows(const LightSetup& light) override;
@@ -52,6 +58,11 @@ class GlRenderBackend : public RenderBackend {
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderTexture> screen_;
+    std::unique_ptr<RenderTexture> smoothed_;  // the post-process's target; swapped with screen_
+    QualityGovernor governor_;
+    int tier_ = 0;
+    int forcedTier_ = -1;
+    double frameStart_ = 0;
     std::unique_ptr<gl::GlPainter> painter_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     int shadowSize_ = 0;

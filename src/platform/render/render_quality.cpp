@@ -1,0 +1,48 @@
+#include "platform/render/render_quality.h"
+
+#include <algorithm>
+#include <string>
+
+namespace engine {
+namespace {
+
+int nextPowerOfTwo(int x) {
+    int p = 1;
+    while (p < x) p *= 2;
+    return p;
+}
+
+}  // namespace
+
+QualityTier qualityTier(int tier, glm::ivec2 screen) {
+    tier = std::clamp(tier, 0, kQualityTiers - 1);
+    if (tier == 0) return {4, false, 2048};
+    // About one shadow texel per screen pixel across the view's longer side: the shadow map
+    // covers what the camera sees.
+    const int fitted = std::clamp(nextPowerOfTwo(std::max(screen.x, screen.y)), 512, 2048);
+    return {1, true, tier == 1 ? fitted : std::max(512, fitted / 2)};
+}
+
+bool isSoftwareRenderer(std::string_view glRenderer) {
+    std::string r(glRenderer);
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+int QualityGovernor::tier(int askedLevel) const {
+    const int start = std::max(std::clamp(askedLevel, 0, 1), software_ ? 1 : 0);
+    return std::min(kQualityTiers - 1, start + steps_);
+}
+
+void QualityGovernor::recordFrame(float ms, float budgetMs) {
+    if (!(budgetMs > 0) || ++seen_ <= kWarmUp) return;
+    over_.push_back(ms > budgetMs);
+    if (int(over_.size()) < kWindow) return;
+    const auto late = std::count(over_.begin(), over_.end(), true);
+    over_.clear();
+    if (late > kTolerated && steps_ < kQualityTiers - 1) ++steps_;
+}
+
+}  // namespace engine
