@@ -31,19 +31,19 @@ void dispatch(const Analytics::Event& event) {
         logInfo(Analytics::describe(event));
 }
 
-const char* statusName(Analytics::Progression p) {
+}  // namespace
+
+const char* Analytics::statusName(Progression p) {
     switch (p) {
-        case Analytics::Progression::Start:
+        case Progression::Start:
             return "start";
-        case Analytics::Progression::Complete:
+        case Progression::Complete:
             return "complete";
-        case Analytics::Progression::Fail:
+        case Progression::Fail:
             return "fail";
     }
     return "?";
 }
-
-}  // namespace
 
 void Analytics::progression(Progression status, std::string level, int score) {
     Event e;

@@ -57,6 +57,8 @@ class Analytics {
 
     // One line for the event, as the log sink writes it.
     static std::string describe(const Event& event);
+    // "start", "complete" or "fail".
+    static const char* statusName(Progression status);
 };
 
 }  // namespace engine

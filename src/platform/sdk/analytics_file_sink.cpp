@@ -12,18 +12,6 @@
 namespace engine {
 namespace {
 
-const char* statusName(Analytics::Progression p) {
-    switch (p) {
-        case Analytics::Progression::Start:
-            return "start";
-        case Analytics::Progression::Complete:
-            return "complete";
-        case Analytics::Progression::Fail:
-            return "fail";
-    }
-    return "start";
-}
-
 // One line per run about undelivered batches, whichever sink or thread notices first.
 std::atomic<bool>& toldOffline() {
     static std::atomic<bool> told{false};
@@ -64,7 +52,7 @@ nlohmann::json AnalyticsFileSink::toJson(const Analytics::Event& e, const std::s
     nlohmann::json j;
     if (e.kind == Analytics::Event::Kind::Progression) {
         j["kind"] = "progression";
-        j["status"] = statusName(e.status);
+        j["status"] = Analytics::statusName(e.status);
         j["level"] = e.level;
         j["score"] = e.score;
     } else {
