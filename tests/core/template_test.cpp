@@ -227,4 +227,26 @@ TEST_F(TemplateTest, SceneFileReferencesAcrossRoots) {
     EXPECT_EQ(manager->name(), "Manager") << "scene objects are not clones";
 }
 
+// A lister reads nothing: it gets each plain field by address (references skipped), so that
+// a tool edits the live component.
+TEST(FieldListing, HandsOutThePlainFieldsByAddressAndReadsNothing) {
+    Pointer p;
+    BuildContext context;
+    const nlohmann::json none = nlohmann::json::object();
+    std::vector<std::string> keys;
+    FieldReader lister(none, context, [&](std::string_view key, FieldAddress field) {
+        keys.emplace_back(key);
+        if (auto* count = std::get_if<int*>(&field)) **count = 42;
+        if (auto* offset = std::get_if<glm::vec3*>(&field)) (*offset)->y = 2.0f;
+    });
+    p.readFields(lister);
+    EXPECT_EQ(keys, (std::vector<std::string>{"count", "speed", "offset", "label"}));
+    EXPECT_EQ(p.count, 42);
+    EXPECT_EQ(p.offset.y, 2.0f);
+    EXPECT_EQ(p.speed, 1.5f);
+    EXPECT_EQ(p.label, "none");
+    EXPECT_TRUE(context.error.empty());
+    EXPECT_TRUE(context.deferred.empty());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <variant>
 
 #include "boot/physics_debug_overlay.h"
 #include "platform/anim/tweens.h"
@@ -16,6 +17,7 @@
 #include "platform/input/sdl_input.h"
 #include "platform/render/window.h"
 #include "platform/resources/component_registry.h"
+#include "platform/resources/field_reader.h"
 #include "platform/task/task_scheduler.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
@@ -229,7 +231,47 @@ void Inspector::selectedPanel() {
             });
         }
         ImGui::SameLine();
-        ImGui::Text("%s", engine::ComponentRegistry::nameOf(typeid(*c)).c_str());
+        if (ImGui::TreeNode("fields", "%s",
+                            engine::ComponentRegistry::nameOf(typeid(*c)).c_str())) {
+            componentFields(*c);
+            ImGui::TreePop();
+        }
         ImGui::PopID();
     }
+}
+
+// The component's fields of plain types, edited in place: a field the component reads each
+// frame takes the edit at once, one it read only when it was built keeps what it did.
+void Inspector::componentFields(engine::Component& component) {
+    static const nlohmann::json kNoValues = nlohmann::json::object();
+    engine::BuildContext context;
+    int shown = 0;
+    engine::FieldReader lister(kNoValues, context,
+                               [&](std::string_view key, engine::FieldAddress field) {
+                                   const std::string label(key);
+                                   ++shown;
+                                   std::visit(
+                                       [&](auto* value) {
+                                           using T = std::remove_pointer_t<decltype(value)>;
+                                           if constexpr (std::is_same_v<T, bool>)
+                                               ImGui::Checkbox(label.c_str(), value);
+                                           else if constexpr (std::is_same_v<T, int>)
+                                               ImGui::DragInt(label.c_str(), value);
+                                           else if constexpr (std::is_same_v<T, float>)
+                                               ImGui::DragFloat(label.c_str(), value, 0.01f);
+                                           else if constexpr (std::is_same_v<T, double>)
+                                               ImGui::InputDouble(label.c_str(), value);
+                                           else if constexpr (std::is_same_v<T, std::string>)
+                                               ImGui::Text("%s: %s", label.c_str(), value->c_str());
+                                           else if constexpr (std::is_same_v<T, glm::vec2>)
+                                               ImGui::DragFloat2(label.c_str(), &value->x, 0.01f);
+                                           else if constexpr (std::is_same_v<T, glm::vec3>)
+                                               ImGui::DragFloat3(label.c_str(), &value->x, 0.01f);
+                                           else
+                                               ImGui::DragFloat4(label.c_str(), &value->x, 0.01f);
+                                       },
+                                       field);
+                               });
+    component.readFields(lister);
+    if (shown == 0) ImGui::TextDisabled("no fields of plain types");
 }

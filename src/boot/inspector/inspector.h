@@ -41,6 +41,7 @@ class Inspector : public engine::EngineModule {
     void draw();
     void sceneTree(engine::GameObject& go);
     void selectedPanel();
+    void componentFields(engine::Component& component);
     void gamePanel();
     void timingPanel();
 

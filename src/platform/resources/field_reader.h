@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -43,13 +44,24 @@ struct BuildContext {
 // the component is the first of that type on the object), std::shared_ptr<const R> for a
 // loaded resource ("Path/Of/Resource"), and structs with a readFields(FieldReader&) member.
 // A value written by name ("clear": "depth") is read with its table of names.
+//
+// A reader made with a FieldLister reads nothing: it hands each field of a plain type
+// (bool, int, float, double, string, glm vectors) to the lister by address, so that a tool
+// can show and edit a live component's fields.
+using FieldAddress =
+    std::variant<bool*, int*, float*, double*, std::string*, glm::vec2*, glm::vec3*, glm::vec4*>;
+using FieldLister = std::function<void(std::string_view key, FieldAddress field)>;
+
 class FieldReader {
   public:
     FieldReader(const nlohmann::json& object, std::string jsonPath, BuildContext& context)
         : object_(object), path_(std::move(jsonPath)), context_(context) {}
+    FieldReader(const nlohmann::json& empty, BuildContext& context, FieldLister lister)
+        : object_(empty), context_(context), lister_(std::move(lister)) {}
 
     template <class T>
     void operator()(std::string_view key, T& field) {
+        if (lister_) return list(key, field);
         const nlohmann::json* v = take(key);
         if (!v || failed()) return;
         read(*v, field, path_ + "/" + std::string(key));
@@ -61,6 +73,7 @@ class FieldReader {
     template <class T>
     void operator()(std::string_view key, T& field,
                     std::initializer_list<std::pair<std::string_view, T>> names) {
+        if (lister_) return;
         const nlohmann::json* v = take(key);
         if (!v || failed()) return;
         std::string allowed;
@@ -90,6 +103,11 @@ class FieldReader {
     const std::string& jsonPath() const { return path_; }
 
   private:
+    template <class T>
+    void list(std::string_view key, T& field) {
+        if constexpr (std::is_constructible_v<FieldAddress, T*>) lister_(key, &field);
+    }
+
     template <class T>
     struct IsVector : std::false_type {};
     template <class T, class A>
@@ -201,6 +219,7 @@ class FieldReader {
     std::string path_;
     BuildContext& context_;
     std::set<std::string, std::less<>> taken_;
+    FieldLister lister_;
 };
 
 }  // namespace engine
