@@ -149,10 +149,10 @@ TEST(HttpFrameTest, AWaitingDownloadNeverHoldsUpAFrame) {
         release = true;
     }
     cv.notify_all();
-    const int released = frame;
+    const int released = frame;  // the first frame after the server's release
     for (int i = 0; i < 100000 && seen.empty(); ++i, ++frame) engine.frame();
     EXPECT_EQ(seen, "late");
-    EXPECT_GT(resumedAt, released);
+    EXPECT_GE(resumedAt, released);
 }
 
 // The run's end aborts a download still waiting for its server.
