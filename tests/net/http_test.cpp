@@ -1,6 +1,7 @@
 // The HTTP client against a loopback server: what counts as a good answer, the limits, and
 // that a waiting download never holds up the frame loop.
 #include <gtest/gtest.h>
+#include <chrono>
 
 #include <atomic>
 #include <condition_variable>
@@ -150,7 +151,10 @@ TEST(HttpFrameTest, AWaitingDownloadNeverHoldsUpAFrame) {
     }
     cv.notify_all();
     const int released = frame;  // the first frame after the server's release
-    for (int i = 0; i < 100000 && seen.empty(); ++i, ++frame) engine.frame();
+    // Frames run until the answer is taken (a loaded machine may keep the download thread
+    // waiting for a while; the deadline only ends a broken run).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (seen.empty() && std::chrono::steady_clock::now() < deadline) engine.frame(), ++frame;
     EXPECT_EQ(seen, "late");
     EXPECT_GE(resumedAt, released);
 }
