@@ -33,23 +33,31 @@ std::unique_ptr<Window> openWindow(std::string& error) {
     return Window::open(options, error);
 }
 
-// Frames per second of the OpenGL renderer at 540 x 960 for the stage scene. Args: the rewind
-// effect off or on; the quality tier (render_quality.h: 0 multisamples 4x with a 2048 shadow
-// map, 1 smooths edges by a post-process with a shadow map sized to the screen, 2 halves
-// that). The GPU is waited for every frame.
-void BM_GlStageFrame(benchmark::State& state) {
+// The OpenGL renderer in a window of its own, added to the engine (at the given quality tier,
+// or the one it picks); null, with the benchmark skipped, when no window opens.
+GlRenderBackend* addGlRenderer(Engine& engine, benchmark::State& state, int tier = -1) {
     useContent();
     std::string error;
     auto window = openWindow(error);
     if (!window) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
-    Engine engine;
     auto backend = std::make_unique<GlRenderBackend>(std::move(window));
     GlRenderBackend* gl = backend.get();
-    gl->forceQualityTier(int(state.range(1)));
+    if (tier >= 0) gl->forceQualityTier(tier);
     engine.addModule(std::make_unique<RenderModule>(std::move(backend)));
+    return gl;
+}
+
+// Frames per second of the OpenGL renderer at 540 x 960 for the stage scene. Args: the rewind
+// effect off or on; the quality tier (render_quality.h: 0 multisamples 4x with a 2048 shadow
+// map, 1 smooths edges by a post-process with a shadow map sized to the screen, 2 halves
+// that). The GPU is waited for every frame.
+void BM_GlStageFrame(benchmark::State& state) {
+    Engine engine;
+    GlRenderBackend* gl = addGlRenderer(engine, state, int(state.range(1)));
+    if (!gl) return;
     const StageScene s = buildStageScene(engine.scene(), state.range(0) != 0);
     engine.runFrames(40);  // warm up: programs, uploads, particles in flight
     if (const char* shot = std::getenv("GLIMMET_BENCH_SHOT")) {
@@ -81,17 +89,9 @@ BENCHMARK(BM_GlStageFrame)
 // The rendered frame at each quality tier against the lightest, in one run and one window,
 // tiers taking turns frame by frame so that the machine's load falls on all of them alike.
 void BM_GlTierRatios(benchmark::State& state) {
-    useContent();
-    std::string error;
-    auto window = openWindow(error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     Engine engine;
-    auto backend = std::make_unique<GlRenderBackend>(std::move(window));
-    GlRenderBackend* gl = backend.get();
-    engine.addModule(std::make_unique<RenderModule>(std::move(backend)));
+    GlRenderBackend* gl = addGlRenderer(engine, state);
+    if (!gl) return;
     buildStageScene(engine.scene(), false);
     engine.runFrames(40);
     double ms[kQualityTiers] = {};

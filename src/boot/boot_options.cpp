@@ -81,7 +81,7 @@ namespace {
 // One command-line option: its name, the placeholder of its value (empty for a switch), one
 // line of help, and how it is applied. Every option lives in this table, so --help lists
 // exactly what is accepted.
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     std::string_view value;
     std::string_view help;
@@ -101,7 +101,7 @@ bool number(std::string_view v, T& out, T min, std::string_view option, std::str
                            std::string(v) + "'");
 }
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--headless", "", "no window or sound; fixed 1/30 s frames, as fast as possible",
      [](std::string_view, BootOptions& o, std::string&) { return o.headless = true; }},
     {"--frames", "N", "run N frames, then exit",
@@ -201,10 +201,10 @@ const OptionSpec kOptions[] = {
      [](std::string_view, BootOptions& o, std::string&) { return o.help = true; }},
 };
 
-const OptionSpec* findOption(std::string_view name) {
+const OptionRow* findOption(std::string_view name) {
     if (name == "-h") name = "--help";
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+    for (const OptionRow& row : kOptions)
+        if (row.name == name) return &row;
     return nullptr;
 }
 
@@ -212,12 +212,12 @@ const OptionSpec* findOption(std::string_view name) {
 
 std::string bootUsage() {
     std::string out = "Usage: glimmet [options]\n";
-    for (const OptionSpec& spec : kOptions) {
-        std::string left = "  " + std::string(spec.name);
-        if (!spec.value.empty()) left += " " + std::string(spec.value);
+    for (const OptionRow& row : kOptions) {
+        std::string left = "  " + std::string(row.name);
+        if (!row.value.empty()) left += " " + std::string(row.value);
         // Long placeholders push their help onto the same line after two spaces.
         left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
-        out += left + std::string(spec.help) + "\n";
+        out += left + std::string(row.help) + "\n";
     }
     return out;
 }
@@ -230,14 +230,14 @@ bool parseBootOptions(int argc, const char* const* argv, BootOptions& out, std::
     out.contentDir = defaultContentDir();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const OptionSpec* spec = findOption(arg);
-        if (!spec) return fail(error, "unknown option '" + std::string(arg) + "'");
+        const OptionRow* row = findOption(arg);
+        if (!row) return fail(error, "unknown option '" + std::string(arg) + "'");
         std::string_view value;
-        if (!spec->value.empty()) {
+        if (!row->value.empty()) {
             if (i + 1 >= argc) return fail(error, std::string(arg) + " needs a value");
             value = argv[++i];
         }
-        if (!spec->apply(value, out, error)) return false;
+        if (!row->apply(value, out, error)) return false;
     }
     if (out.headless && !out.screenshot.empty())
         return fail(error, "--screenshot needs a window: a --headless run draws no picture");
