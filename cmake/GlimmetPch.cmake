@@ -16,9 +16,10 @@ set(GLIMMET_PCH_HEADERS
 set(GLIMMET_TEST_PCH_HEADERS ${GLIMMET_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 if(GLIMMET_PCH)
-    # The pkg-config flags of libmpv and libnotify (through GLib) define _REENTRANT, which a
-    # precompiled header must match; glibc ignores it, so every target defines it.
-    add_compile_definitions(_REENTRANT)
+    # The pkg-config flags of libmpv and libnotify (through GLib) add -pthread, which a
+    # precompiled header must match (GCC sees the _REENTRANT it defines, Clang the option
+    # itself); it changes nothing else in a compile, so every target has it.
+    add_compile_options(-pthread)
     file(WRITE "${CMAKE_BINARY_DIR}/pch/empty.cpp" "")
     add_library(glimmet_pch OBJECT "${CMAKE_BINARY_DIR}/pch/empty.cpp")
     target_precompile_headers(glimmet_pch PRIVATE ${GLIMMET_PCH_HEADERS})
