@@ -11,7 +11,7 @@
 #include "platform/task/task.h"
 
 namespace engine {
-class Template;
+struct Template;
 }
 
 namespace PreloadUtil {

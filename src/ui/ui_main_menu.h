@@ -11,7 +11,7 @@ namespace engine {
 class Animator;
 class Button;
 class GameObject;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 // The main menu over the built stage, waiting for the tap that starts play (the screen

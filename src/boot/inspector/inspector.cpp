@@ -231,8 +231,9 @@ void Inspector::selectedPanel() {
             });
         }
         ImGui::SameLine();
+        const engine::Component& shown = *c;
         if (ImGui::TreeNode("fields", "%s",
-                            engine::ComponentRegistry::nameOf(typeid(*c)).c_str())) {
+                            engine::ComponentRegistry::nameOf(typeid(shown)).c_str())) {
             componentFields(*c);
             ImGui::TreePop();
         }

@@ -53,7 +53,7 @@ void Animator::bind(std::vector<Binding>& bindings, const ClipCurve& curve, Game
     if (curve.property == ClipProperty::Channel) {
         for (const auto& c : target.components()) {
             auto* a = dynamic_cast<Animatable*>(c.get());
-            if (a && ComponentRegistry::nameOf(typeid(*c)) == curve.component) {
+            if (a && ComponentRegistry::nameOf(typeid(*a)) == curve.component) {
                 b.component = c.get();
                 b.animatable = a;
                 break;

@@ -10,7 +10,8 @@ namespace engine {
 
 GLIMMET_REGISTER_COMPONENT(AudioSource, "AudioSource");
 
-VoiceId AudioSource::start(const std::shared_ptr<const AudioClip>& c, bool looping, float scale) {
+VoiceId AudioSource::startVoice(const std::shared_ptr<const AudioClip>& c, bool looping,
+                                float scale) {
     AudioBackend* b = Audio::backend();
     if (!b || !c) return 0;
     VoiceStart v;
@@ -29,12 +30,12 @@ void AudioSource::prune() {
 void AudioSource::play() {
     AudioBackend* b = Audio::backend();
     if (b && main_.id) b->stop(main_.id);
-    main_ = {start(clip, loop, 1), 1};
+    main_ = {startVoice(clip, loop, 1), 1};
 }
 
 void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
     prune();
-    if (const VoiceId id = start(oneShot, false, volumeScale))
+    if (const VoiceId id = startVoice(oneShot, false, volumeScale))
         oneShots_.push_back({id, volumeScale});
 }
 

@@ -43,7 +43,7 @@ class AudioSource : public Component {
         VoiceId id = 0;
         float scale = 1;
     };
-    VoiceId start(const std::shared_ptr<const AudioClip>& c, bool looping, float scale);
+    VoiceId startVoice(const std::shared_ptr<const AudioClip>& c, bool looping, float scale);
     void applyVolume();
     void prune();
 

@@ -110,11 +110,7 @@ class PerRun {
 
     // This run's value. Asserts that an engine exists.
     T& get() {
-        return RunContext::current().slot<T>(index_, [this] {
-            if constexpr (std::is_copy_constructible_v<T>)
-                if (initial_) return std::make_unique<T>(*initial_);
-            return std::make_unique<T>();
-        });
+        return RunContext::current().slot<T>(index_, [this] { return makeInitial(); });
     }
     // This run's value, or the initial one when no engine runs or the run never set it. Any
     // thread.
@@ -131,6 +127,12 @@ class PerRun {
     }
 
   private:
+    std::unique_ptr<T> makeInitial() const {
+        if constexpr (std::is_copy_constructible_v<T>)
+            if (initial_) return std::make_unique<T>(*initial_);
+        return std::make_unique<T>();
+    }
+
     size_t index_ = detail::newRunSlotIndex();
     std::optional<T> initial_;
 };

@@ -31,17 +31,19 @@ Loaded load() {
     MpvLibrary& a = l.api;
     std::string& e = l.error;
     l.ok =
-        take(handle, "mpv_create", a.create, e) & take(handle, "mpv_initialize", a.initialize, e) &
-        take(handle, "mpv_terminate_destroy", a.terminateDestroy, e) &
-        take(handle, "mpv_set_option_string", a.setOptionString, e) &
-        take(handle, "mpv_set_property_string", a.setPropertyString, e) &
-        take(handle, "mpv_command", a.command, e) & take(handle, "mpv_wait_event", a.waitEvent, e) &
-        take(handle, "mpv_set_wakeup_callback", a.setWakeupCallback, e) &
-        take(handle, "mpv_error_string", a.errorString, e) &
-        take(handle, "mpv_render_context_create", a.renderContextCreate, e) &
-        take(handle, "mpv_render_context_free", a.renderContextFree, e) &
-        take(handle, "mpv_render_context_render", a.renderContextRender, e) &
-        take(handle, "mpv_render_context_update", a.renderContextUpdate, e) &
+        take(handle, "mpv_create", a.create, e) &&
+        take(handle, "mpv_initialize", a.initialize, e) &&
+        take(handle, "mpv_terminate_destroy", a.terminateDestroy, e) &&
+        take(handle, "mpv_set_option_string", a.setOptionString, e) &&
+        take(handle, "mpv_set_property_string", a.setPropertyString, e) &&
+        take(handle, "mpv_command", a.command, e) &&
+        take(handle, "mpv_wait_event", a.waitEvent, e) &&
+        take(handle, "mpv_set_wakeup_callback", a.setWakeupCallback, e) &&
+        take(handle, "mpv_error_string", a.errorString, e) &&
+        take(handle, "mpv_render_context_create", a.renderContextCreate, e) &&
+        take(handle, "mpv_render_context_free", a.renderContextFree, e) &&
+        take(handle, "mpv_render_context_render", a.renderContextRender, e) &&
+        take(handle, "mpv_render_context_update", a.renderContextUpdate, e) &&
         take(handle, "mpv_render_context_set_update_callback", a.renderContextSetUpdateCallback, e);
     // Kept loaded for the rest of the process: mpv's threads may outlive a player.
     return l;
