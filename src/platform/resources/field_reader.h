@@ -218,7 +218,8 @@ class FieldReader {
     const nlohmann::json& object_;
     std::string path_;
     BuildContext& context_;
-    std::set<std::string, std::less<>> taken_;
+    // The object's own key strings that reads asked for (few per object: a list beats a set).
+    std::vector<const std::string*> taken_;
     FieldLister lister_;
 };
 
