@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
@@ -34,31 +35,58 @@ float ballRadius(const engine::GameObject& ball) {
 
 }  // namespace
 
-AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower,
-                                              glm::vec2 pointer) const {
+// The points one candidate's path is tested at, in flight order (each segment between two dots
+// sampled evenly), and what the ball would overlap at each. The overlaps are asked of the
+// physics world once per point however many checks read them.
+class AutoPlayer::PathProbe {
+  public:
+    PathProbe(engine::PhysicsWorld* world, const NewTrajectory& thrower, glm::vec2 pointer,
+              float radius)
+        : world_(world), radius_(radius) {
+        std::vector<glm::vec3> dots;
+        for (int i = 0; i < thrower.trajectoryCount; ++i)
+            dots.push_back(thrower.DotPosition(pointer, i, NewTrajectory::DotHeight::Release));
+        for (size_t i = 0; i + 1 < dots.size(); ++i)
+            for (int s = 0; s < kSamplesPerSegment; ++s)
+                points_.push_back(glm::mix(dots[i], dots[i + 1], float(s) / kSamplesPerSegment));
+        overlaps_.resize(points_.size());
+    }
+
+    size_t size() const { return points_.size(); }
+    const glm::vec3& point(size_t i) const { return points_[i]; }
+    const std::vector<engine::Collider*>& overlaps(size_t i) {
+        std::optional<std::vector<engine::Collider*>>& o = overlaps_[i];
+        if (!o)
+            o = world_ ? world_->sphereOverlap(points_[i], radius_, engine::Physics::allLayers,
+                                               engine::QueryTriggers::Ignore)
+                       : std::vector<engine::Collider*>{};
+        return *o;
+    }
+
+  private:
+    engine::PhysicsWorld* world_;
+    float radius_;
+    std::vector<glm::vec3> points_;
+    std::vector<std::optional<std::vector<engine::Collider*>>> overlaps_;
+};
+
+AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower, PathProbe& path) {
     const engine::GameObject* ball = thrower.bullet.get();
     if (!ball || !thrower.target) return PathResult::Misses;
-    const float radius = ballRadius(*ball);
-    auto dot = [&](int i) {
-        return thrower.DotPosition(pointer, i, NewTrajectory::DotHeight::Release);
-    };
-    for (int i = 0; i + 1 < thrower.trajectoryCount; ++i)
-        for (int s = 0; s < kSamplesPerSegment; ++s) {
-            const glm::vec3 p = glm::mix(dot(i), dot(i + 1), float(s) / kSamplesPerSegment);
-            for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
-                if (c->isTrigger()) continue;
-                const engine::GameObject& owner = c->gameObject();
-                if (inside(owner, *ball) || inside(owner, thrower.gameObject())) continue;
-                const engine::RigidBody* body = c->attachedRigidbody();
-                const engine::GameObject& hit = body ? body->gameObject() : owner;
-                if (hit.compareTag("Catcher")) {
-                    // A catcher that already holds a ball lets it go instead of catching.
-                    const Catcher* catcher = hit.getComponentInParent<Catcher>();
-                    return catcher && catcher->holdBall ? PathResult::Blocked : PathResult::Catches;
-                }
-                if (hit.compareTag("Environment")) continue;
-                return PathResult::Blocked;
+    for (size_t i = 0; i < path.size(); ++i)
+        for (engine::Collider* c : path.overlaps(i)) {
+            if (c->isTrigger()) continue;
+            const engine::GameObject& owner = c->gameObject();
+            if (inside(owner, *ball) || inside(owner, thrower.gameObject())) continue;
+            const engine::RigidBody* body = c->attachedRigidbody();
+            const engine::GameObject& hit = body ? body->gameObject() : owner;
+            if (hit.compareTag("Catcher")) {
+                // A catcher that already holds a ball lets it go instead of catching.
+                const Catcher* catcher = hit.getComponentInParent<Catcher>();
+                return catcher && catcher->holdBall ? PathResult::Blocked : PathResult::Catches;
             }
+            if (hit.compareTag("Environment")) continue;
+            return PathResult::Blocked;
         }
     return PathResult::Misses;
 }
@@ -70,6 +98,7 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     if (!thrower || !camera || !thrower->bullet) return std::nullopt;
     // Nothing moves while the candidates are tried: the physics syncs once for all of them.
     const engine::Physics::QueryBatch batch;
+    engine::PhysicsWorld* world = engine::PhysicsWorld::find();
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
     const float radius = ballRadius(*thrower->bullet);
@@ -80,30 +109,27 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
         const float r = std::abs(camera->worldToScreenPoint(p + glm::vec3(radius, 0, 0)).x - s.x);
         return s.x >= r && s.x + r <= screen.x && s.y >= r && s.y + r <= screen.y;
     };
-    auto staysOnScreen = [&](glm::vec2 pointer) {
-        auto dot = [&](int i) {
-            return thrower->DotPosition(pointer, i, NewTrajectory::DotHeight::Release);
-        };
-        for (int i = 0; i + 1 < thrower->trajectoryCount; ++i)
-            for (int s = 0; s < kSamplesPerSegment; ++s) {
-                const glm::vec3 p = glm::mix(dot(i), dot(i + 1), float(s) / kSamplesPerSegment);
-                if (!visible(p)) return false;
-                for (engine::Collider* c : engine::Physics::sphereOverlap(p, radius)) {
-                    const engine::RigidBody* body = c->attachedRigidbody();
-                    if (!c->isTrigger() &&
-                        (body ? body->gameObject() : c->gameObject()).compareTag("Catcher"))
-                        return true;
-                }
+    auto staysOnScreen = [&](PathProbe& path) {
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (!visible(path.point(i))) return false;
+            for (engine::Collider* c : path.overlaps(i)) {
+                const engine::RigidBody* body = c->attachedRigidbody();
+                if (!c->isTrigger() &&
+                    (body ? body->gameObject() : c->gameObject()).compareTag("Catcher"))
+                    return true;
             }
+        }
         return true;
     };
     // The middle of the widest run of catching positions is the safest throw.
     int bestStart = -1, bestLength = 0, runStart = -1;
     for (int i = 0; i <= kCandidates; ++i) {
-        const glm::vec2 pointer{screen.x * (float(i) + 0.5f) / kCandidates, y};
-        const bool catches = i < kCandidates &&
-                             followPath(*thrower, pointer) == PathResult::Catches &&
-                             staysOnScreen(pointer);
+        bool catches = false;
+        if (i < kCandidates) {
+            PathProbe path(world, *thrower, {screen.x * (float(i) + 0.5f) / kCandidates, y},
+                           radius);
+            catches = followPath(*thrower, path) == PathResult::Catches && staysOnScreen(path);
+        }
         if (catches && runStart < 0) runStart = i;
         if (!catches && runStart >= 0) {
             if (i - runStart > bestLength) {
@@ -123,13 +149,16 @@ std::optional<glm::vec2> AutoPlayer::chooseMissPointer() const {
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     if (!thrower) return std::nullopt;
     const engine::Physics::QueryBatch batch;
+    engine::PhysicsWorld* world = engine::PhysicsWorld::find();
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
+    const float radius = thrower->bullet ? ballRadius(*thrower->bullet) : 0.2f;
     // Prefer a path that touches nothing; one that hits an obstacle is a miss too.
     std::optional<glm::vec2> blocked;
     for (int i = 0; i < kCandidates; ++i) {
         const glm::vec2 p{screen.x * (float(i) + 0.5f) / kCandidates, y};
-        const PathResult r = followPath(*thrower, p);
+        PathProbe path(world, *thrower, p, radius);
+        const PathResult r = followPath(*thrower, path);
         if (r == PathResult::Misses) return p;
         if (r == PathResult::Blocked && !blocked) blocked = p;
     }

@@ -29,7 +29,8 @@ class AutoPlayer : public engine::Component {
 
   private:
     enum class PathResult { Catches, Blocked, Misses };
-    PathResult followPath(const NewTrajectory& thrower, glm::vec2 pointer) const;
+    class PathProbe;
+    static PathResult followPath(const NewTrajectory& thrower, PathProbe& path);
 
     int holding_ = -1;  // frames the press has been held, -1 when not pressing
     int waited_ = 0;    // frames ready to throw without a path to a catcher

@@ -25,8 +25,8 @@ TEST(PoseDriverTest, DriversAddedSwitchedAndDestroyedAnywhereAboveAreSeen) {
     EXPECT_FALSE(isPosedByDriver(leg));
 
     Driver& onRoot = root.addComponent<Driver>();
-    EXPECT_EQ(root.poseDriverCount(), 1);
-    EXPECT_EQ(hips.poseDriverCount(), 0);
+    EXPECT_EQ(root.poseDrivers().size(), 1u);
+    EXPECT_EQ(hips.poseDrivers().size(), 0u);
     EXPECT_TRUE(isPosedByDriver(leg));
     onRoot.setEnabled(false);
     EXPECT_FALSE(isPosedByDriver(leg));
@@ -36,7 +36,7 @@ TEST(PoseDriverTest, DriversAddedSwitchedAndDestroyedAnywhereAboveAreSeen) {
     EXPECT_FALSE(isPosedByDriver(root));
     scene.destroy(onHips);
     engine.frame();  // destruction takes effect at the end of the frame
-    EXPECT_EQ(hips.poseDriverCount(), 0);
+    EXPECT_EQ(hips.poseDrivers().size(), 0u);
     EXPECT_FALSE(isPosedByDriver(leg));
     onRoot.setEnabled(true);
     EXPECT_TRUE(isPosedByDriver(leg));

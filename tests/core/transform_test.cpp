@@ -103,7 +103,9 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
         (void)t.position();
         (void)t.rotation();
         (void)t.localToWorldMatrix();
+        const uint64_t stamp = t.worldStamp();
         change();
+        EXPECT_GT(t.worldStamp(), stamp);
         glm::mat4 expected = t.localMatrix();
         for (const GameObject* p = leaf.parent(); p; p = p->parent())
             expected = p->transform().localMatrix() * expected;
@@ -111,6 +113,11 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
         expectNear(t.forward(), glm::normalize(glm::vec3(expected[2])));
         expectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(expected[0]));
     }
+    // A move anywhere else leaves the stamp (and the remembered placement) as it is.
+    const uint64_t stamp = t.worldStamp();
+    top.transform().setLocalPosition({9, 0, 0});
+    other.transform().setLocalPosition({0, 4, 0});
+    EXPECT_EQ(t.worldStamp(), stamp);
 }
 
 TEST(TransformTest, LookAtPointsForwardAtTheTarget) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "physics_fixture.h"
@@ -149,6 +150,93 @@ TEST_F(QueryTest, QueriesSeeTransformsWrittenSinceTheLastStep) {
     const auto hit = Physics::raycast({0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 6.5f, 1e-3f);
+}
+
+// Between steps the world takes in only what changed; every kind of change must still arrive:
+// moves from above, a new size, a part moved inside its body, a new parent.
+TEST_F(QueryTest, EveryKindOfChangeBetweenStepsReachesTheQueries) {
+    GameObject& rig = object("Rig", {0, 0, 0});
+    GameObject& cart = object("Cart", {0, 0, 0}, &rig);
+    cart.addComponent<BoxCollider>().setSize({1, 1, 1});
+    cart.addComponent<RigidBody>().setIsKinematic(true);
+    GameObject& lid = object("Lid", {0, 1, 0}, &cart);
+    auto& lidBox = lid.addComponent<BoxCollider>();
+    lidBox.setSize({1, 0.2f, 1});
+    GameObject& post = box("Post", {5, 0, 0}, {1, 1, 1});
+    steps(1);
+    const auto topAt = [](float x) {
+        const auto hit = Physics::raycast({x, 10, 0}, {0, -1, 0});
+        return hit ? 10.0f - hit->distance : -1.0f;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        float x, top;
+    };
+    const Case cases[] = {
+        {"static collider moved",
+         [&] {
+             post.transform().setPosition({5, 2, 0});
+         },
+         5, 2.5f},
+        {"static collider resized",
+         [&] {
+             post.getComponent<BoxCollider>()->setSize({1, 3, 1});
+         },
+         5, 3.5f},
+        {"body moved from above",
+         [&] {
+             rig.transform().setPosition({0, 1, 0});
+         },
+         0, 2.1f},
+        {"part resized",
+         [&] {
+             lidBox.setSize({1, 1, 1});
+         },
+         0, 2.5f},
+        {"part moved inside its body",
+         [&] {
+             lid.transform().setLocalPosition({0, 2, 0});
+         },
+         0, 3.5f},
+        {"static collider given to the body", [&] { post.setParent(&cart, false); }, 5, 4.5f},
+        {"new part moved with its body",
+         [&] {
+             rig.transform().setPosition({0, 2, 0});
+         },
+         5, 5.5f},
+        {"part taken out again", [&] { post.setParent(nullptr, false); }, 5, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        EXPECT_NEAR(topAt(c.x), c.top, 1e-3f);
+        steps(1);
+        EXPECT_NEAR(topAt(c.x), c.top, 1e-3f) << "after the next step";
+    }
+}
+
+// Grounds of one size share one triangle tree; each keeps its own placement and scale, and
+// one going away leaves the other whole.
+TEST_F(QueryTest, PlanesOfOneSizeShareTheirTrianglesAndKeepTheirOwnPlacement) {
+    EXPECT_EQ(makePlaneMesh({8, 14}, {16, 28}), makePlaneMesh({8, 14}, {16, 28}));
+    EXPECT_NE(makePlaneMesh({8, 14}, {16, 28}), makePlaneMesh({8, 14}, {16, 27}));
+    GameObject& near = object("Near", {0, 0, 0});
+    near.addComponent<MeshCollider>().setMesh(makePlaneMesh({2, 2}, {2, 2}));
+    GameObject& far = object("Far", {10, -1, 0});
+    far.transform().setLocalScale({3, 1, 1});
+    far.addComponent<MeshCollider>().setMesh(makePlaneMesh({2, 2}, {2, 2}));
+    const auto groundAt = [](float x) -> const GameObject* {
+        const auto hit = Physics::raycast({x, 5, 0}, {0, -1, 0});
+        return hit ? &hit->collider->gameObject() : nullptr;
+    };
+    EXPECT_EQ(groundAt(0.9f), &near);
+    EXPECT_EQ(groundAt(12.9f), &far) << "the scaled one reaches three times as far";
+    EXPECT_EQ(groundAt(1.5f), nullptr);
+    scene().destroy(near);
+    steps(1);
+    EXPECT_EQ(groundAt(0.9f), nullptr);
+    EXPECT_EQ(groundAt(7.1f), &far);
 }
 
 TEST_F(QueryTest, ABatchSyncsOnceAndSeesLaterMovesAfterItEnds) {

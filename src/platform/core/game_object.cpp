@@ -71,7 +71,7 @@ void GameObject::runDisableHooks() {
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
-    if (dynamic_cast<const PoseDriver*>(&c)) ++poseDrivers_;
+    if (const auto* driver = dynamic_cast<const PoseDriver*>(&c)) poseDrivers_.push_back(driver);
     components_.push_back(std::move(component));
     scene_->registerComponent(c);
     if (activeInHierarchy_ && !constructing_) {
@@ -123,11 +123,11 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         scene_->setRoot(*this, false);
     }
     parent_ = parent;
-    Transform::hierarchyChanged();
     if (parent_)
         parent_->children_.push_back(this);
     else
         scene_->setRoot(*this, true);
+    transform_.parentChanged();
 
     if (worldPositionStays) {
         transform_.setPosition(worldPos);

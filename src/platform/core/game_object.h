@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class PoseDriver;
 class Scene;
 
 // A node of the scene: name, tag, layer, activation, a transform, children in order, and the
@@ -119,9 +120,9 @@ class GameObject final : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    // How many of the components are pose drivers (pose_driver.h); kept on attach and removal
-    // so that the physics' per-step question "is this posed?" skips plain objects.
-    int poseDriverCount() const { return poseDrivers_; }
+    // The components that are pose drivers (pose_driver.h), kept on attach and removal so that
+    // the physics' per-step question "is this posed?" asks them without looking through types.
+    const std::vector<const PoseDriver*>& poseDrivers() const { return poseDrivers_; }
 
   private:
     friend class Scene;
@@ -152,7 +153,7 @@ class GameObject final : public Object {
     bool destroyPending_ = false;
     bool constructing_ = false;  // built by a template; hooks wait until the tree is complete
     uint32_t deactivations_ = 0;
-    int poseDrivers_ = 0;
+    std::vector<const PoseDriver*> poseDrivers_;
     size_t sceneSlot_ = 0;  // index in the scene's object list
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

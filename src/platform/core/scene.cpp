@@ -136,7 +136,8 @@ void Scene::removeComponentNow(Component& c) {
     const auto it =
         std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
-        if (dynamic_cast<const PoseDriver*>(&c)) --c.owner_->poseDrivers_;
+        if (const auto* driver = dynamic_cast<const PoseDriver*>(&c))
+            std::erase(c.owner_->poseDrivers_, driver);
         list.erase(it);
     }
 }

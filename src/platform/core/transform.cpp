@@ -16,19 +16,32 @@ float wrapDegrees(float deg) {
     return d >= 360.0f ? 0.0f : d;
 }
 
-// Grows with every change of any placement or parent (main thread only); 0 marks a cache
-// that was never filled.
+// Grow with every change of any placement or parent, and of any parent (main thread only);
+// a stamp of 0 marks a cache that was never filled.
 uint64_t gPlacementChanges = 1;
+uint64_t gHierarchyChanges = 1;
 
 }  // namespace
 
-void Transform::hierarchyChanged() {
-    ++gPlacementChanges;
+Transform::Transform(GameObject& owner) : owner_(owner), worldStamp_(gPlacementChanges) {}
+
+void Transform::parentChanged() {
+    ++gHierarchyChanges;
+    stamp(++gPlacementChanges);
+}
+
+uint64_t Transform::hierarchyRevision() {
+    return gHierarchyChanges;
 }
 
 void Transform::changed() {
     ++version_;
-    ++gPlacementChanges;
+    stamp(++gPlacementChanges);
+}
+
+void Transform::stamp(uint64_t at) {
+    worldStamp_ = at;
+    for (GameObject* child : owner_.children()) child->transform().stamp(at);
 }
 
 glm::quat quatFromEuler(const glm::vec3& degrees) {
@@ -80,10 +93,10 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    if (rotationAt_ == gPlacementChanges) return worldRotation_;
+    if (rotationAt_ == worldStamp_) return worldRotation_;
     const Transform* p = parent();
     worldRotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-    rotationAt_ = gPlacementChanges;
+    rotationAt_ = worldStamp_;
     return worldRotation_;
 }
 
@@ -121,10 +134,10 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    if (matrixAt_ == gPlacementChanges) return worldMatrix_;
+    if (matrixAt_ == worldStamp_) return worldMatrix_;
     const Transform* p = parent();
     worldMatrix_ = p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
-    matrixAt_ = gPlacementChanges;
+    matrixAt_ = worldStamp_;
     return worldMatrix_;
 }
 

@@ -13,7 +13,7 @@ class GameObject;
 // angles read back lie in [0, 360).
 class Transform {
   public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -54,21 +54,31 @@ class Transform {
 
     // Grows by one on every change of the local placement; lets systems notice moves cheaply.
     uint32_t version() const { return version_; }
+    // Takes a new, larger value whenever the world placement may have changed: a change of this
+    // local placement or of an ancestor's, or a new parent here or above. Never zero. Equal
+    // stamps read at two moments mean the world placement is the same.
+    uint64_t worldStamp() const { return worldStamp_; }
 
-    // Every cached world placement is stale from now on (an object changed its parent).
-    static void hierarchyChanged();
+    // The owner's parent changed: its world placement and everything below it are stale.
+    void parentChanged();
+    // Grows whenever any object anywhere changes its parent (ordering by depth stays valid
+    // while it holds).
+    static uint64_t hierarchyRevision();
 
   private:
     void changed();
+    // Gives this transform and every one below it the stamp.
+    void stamp(uint64_t at);
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
-    // World matrix and rotation as last computed, valid while no placement anywhere changed
-    // since (the change count they were computed at): repeated queries between moves cost a
-    // comparison instead of a walk up the parents.
+    uint64_t worldStamp_;
+    // World matrix and rotation as last computed, valid while the world stamp they were
+    // computed at holds: repeated queries between moves cost a comparison instead of a walk up
+    // the parents.
     mutable uint64_t matrixAt_ = 0, rotationAt_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

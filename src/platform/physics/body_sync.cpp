@@ -98,6 +98,7 @@ void enterWorld(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBod
     s.massDirty = true;
     s.placementKey = 0;
     w.bodiesUnsorted = true;
+    ++w.bodiesRevision;
 }
 
 void setKinematic(const PhysicsSettings& settings, RigidBody& b, bool kinematic) {
@@ -150,6 +151,10 @@ void placeBody(PhysicsWorld::Impl& w, RigidBody& b) {
 }
 
 void sortBodies(PhysicsWorld::Impl& w) {
+    // Depths change only with parents.
+    const uint64_t hierarchy = Transform::hierarchyRevision();
+    if (!w.bodiesUnsorted && w.sortedAt == hierarchy) return;
+    w.sortedAt = hierarchy;
     bool changed = w.bodiesUnsorted;
     for (RigidBody* b : w.bodies) {
         BodyState& s = PhysicsAccess::state(*b);
@@ -176,6 +181,7 @@ void PhysicsWorld::leaveWorld(RigidBody& b) {
     w.world.removeRigidBody(s.body.get());
     s.inWorld = false;
     s.massDirty = true;
+    ++w.bodiesRevision;
 }
 
 void PhysicsWorld::applyForcesAndDamping(float step) {

@@ -24,15 +24,6 @@ Pose composeDown(const GameObject& object, const GameObject* top, Pose start) {
     return p;
 }
 
-uint64_t mix(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}
-
 }  // namespace
 
 Pose worldPose(const GameObject& object) {
@@ -66,12 +57,7 @@ void setWorldPose(GameObject& object, const glm::vec3& position, const glm::quat
 }
 
 uint64_t placementKey(const GameObject& object) {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (const GameObject* go = &object; go; go = go->parent()) {
-        h = mix(h ^ uint64_t(reinterpret_cast<uintptr_t>(go)));
-        h = mix(h ^ go->transform().version());
-    }
-    return h;
+    return object.transform().worldStamp();
 }
 
 int hierarchyDepth(const GameObject& object) {

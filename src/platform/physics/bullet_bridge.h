@@ -46,7 +46,8 @@ Pose relativePose(const GameObject& object, const GameObject& ancestor);
 // Writes a world position and rotation to an object's local placement.
 void setWorldPose(GameObject& object, const glm::vec3& position, const glm::quat& rotation);
 // Changes whenever the local placement of the object or of any ancestor changes, or the
-// object is re-parented: a cheap test for "someone moved this".
+// object or an ancestor is re-parented: a test for "someone moved this" that costs a read.
+// Never zero.
 uint64_t placementKey(const GameObject& object);
 // Number of ancestors.
 int hierarchyDepth(const GameObject& object);

@@ -24,13 +24,21 @@ bool sizeFor(Collider& c, const glm::vec3& scale) {
     return true;
 }
 
-// The nearest simulated body on the object or an ancestor.
-RigidBody* bodyFor(const PhysicsWorld::Impl& w, const Collider& c) {
-    for (const GameObject* go = &c.gameObject(); go; go = go->parent()) {
+// The nearest simulated body on the object or an ancestor, looked up again only when bodies or
+// parents changed since the last time.
+RigidBody* bodyFor(const PhysicsWorld::Impl& w, Collider& c) {
+    ColliderState& s = PhysicsAccess::state(c);
+    const uint64_t hierarchy = Transform::hierarchyRevision();
+    if (s.nearestBodyAt == w.bodiesRevision && s.nearestBodyHierarchyAt == hierarchy)
+        return s.nearestBody;
+    s.nearestBody = nullptr;
+    for (const GameObject* go = &c.gameObject(); go && !s.nearestBody; go = go->parent()) {
         const auto it = w.bodyByObject.find(go);
-        if (it != w.bodyByObject.end() && simulated(it->second)) return it->second;
+        if (it != w.bodyByObject.end() && simulated(it->second)) s.nearestBody = it->second;
     }
-    return nullptr;
+    s.nearestBodyAt = w.bodiesRevision;
+    s.nearestBodyHierarchyAt = hierarchy;
+    return s.nearestBody;
 }
 
 void placeStandalone(PhysicsWorld::Impl& w, Collider& c, bool force) {
@@ -55,6 +63,7 @@ void attach(PhysicsWorld::Impl& w, const PhysicsSettings& settings, Collider& c,
     ColliderState& s = PhysicsAccess::state(c);
     s.mode = mode;
     s.body = body;
+    s.partKey = 0;
     s.trigger = c.isTrigger();
     s.tag = {body, mode == Mode::Standalone ? &c : nullptr};
     if (body) {
@@ -127,6 +136,10 @@ void syncCollider(PhysicsWorld::Impl& w, PhysicsWorld& world, const PhysicsSetti
         if (mode != Mode::None) attach(w, settings, c, mode, body);
     }
     if (s.mode == Mode::Compound) {
+        // Unmoved since it was last placed in its body (nothing above it moved either).
+        const uint64_t key = placementKey(c.gameObject());
+        if (key == s.partKey && !s.sizeDirty) return;
+        s.partKey = key;
         const Pose rel = relativePose(c.gameObject(), s.body->gameObject());
         const bool resized = sizeFor(c, rel.scale);
         const btTransform part = rel.rigid() * shapeOffset(c, rel.scale);

@@ -1,11 +1,19 @@
 #include "platform/physics/collision_mesh.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace engine {
 
 std::shared_ptr<const CollisionMesh> makePlaneMesh(glm::vec2 size, glm::ivec2 cells) {
     cells = glm::max(cells, glm::ivec2(1));
+    // Planes of one size are one mesh, so their colliders share one triangle tree (built once,
+    // not at every ground that comes into play). Main thread only, like every collider.
+    using Key = std::tuple<float, float, int, int>;
+    static std::map<Key, std::weak_ptr<const CollisionMesh>> made;
+    const Key key{size.x, size.y, cells.x, cells.y};
+    if (auto shared = made[key].lock()) return shared;
     auto mesh = std::make_shared<CollisionMesh>();
     const int columns = cells.x + 1;
     for (int j = 0; j <= cells.y; ++j)
@@ -22,6 +30,8 @@ std::shared_ptr<const CollisionMesh> makePlaneMesh(glm::vec2 size, glm::ivec2 ce
             // (+z) x (+x) is +y: both triangles face up.
             mesh->indices.insert(mesh->indices.end(), {p00, p01, p10, p10, p01, p11});
         }
+    std::erase_if(made, [](const auto& entry) { return entry.second.expired(); });
+    made[key] = mesh;
     return mesh;
 }
 

@@ -31,6 +31,7 @@ void Joint::setConnectedBody(Ref<RigidBody> body) {
     connectedBody_ = body;
     // The connected side's frame is taken again from the next link.
     state_->framesKnown = false;
+    state_->checkedAt = 0;
 }
 
 bool Joint::isLinked() const {

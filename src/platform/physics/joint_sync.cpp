@@ -38,6 +38,13 @@ void link(PhysicsWorld::Impl& w, Joint& j, RigidBody& a, RigidBody* b) {
 
 void syncJoint(PhysicsWorld::Impl& w, PhysicsWorld& world, Joint& j) {
     JointState& s = PhysicsAccess::state(j);
+    // A linked joint stays as it is while no body came or went and neither body frame moved.
+    if (s.constraint && s.checkedAt == w.bodiesRevision && !s.limitsDirty &&
+        s.frameVersionA == PhysicsAccess::state(*s.bodyA).frameVersion &&
+        (!s.bodyB || s.frameVersionB == PhysicsAccess::state(*s.bodyB).frameVersion) &&
+        j.isActiveAndEnabled())
+        return;
+    s.checkedAt = w.bodiesRevision;
     const auto own = w.bodyByObject.find(&j.gameObject());
     RigidBody* a = own != w.bodyByObject.end() ? own->second : nullptr;
     RigidBody* b = j.connectedBody().get();

@@ -65,7 +65,11 @@ struct ColliderState {
     float volume = 0.0f;
     // Compound part: the shape's placement in the body object's rigid frame.
     btTransform partTransform = btTransform::getIdentity();
+    uint64_t partKey = 0;       // compound part: of the transform when last placed in the body
     uint64_t placementKey = 0;  // standing alone: of the transform when last placed
+    // The nearest simulated body on the object or above, as found at these revisions.
+    RigidBody* nearestBody = nullptr;
+    uint64_t nearestBodyAt = 0, nearestBodyHierarchyAt = 0;
 };
 
 struct JointState {
@@ -79,6 +83,8 @@ struct JointState {
     btTransform frameInA = btTransform::getIdentity();  // in A's object rigid frame
     btTransform frameInB = btTransform::getIdentity();  // in B's object rigid frame, or world
     bool limitsDirty = false;
+    // The bodies revision the link was last checked at; 0 after the connected body changed.
+    uint64_t checkedAt = 0;
 };
 
 // Logs once per run that a physics component or query found no PhysicsWorld on the engine.

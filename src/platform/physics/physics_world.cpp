@@ -91,6 +91,7 @@ void PhysicsWorld::addBody(RigidBody& body) {
     impl_->bodies.push_back(&body);
     impl_->bodyByObject.try_emplace(&body.gameObject(), &body);
     impl_->bodiesUnsorted = true;
+    ++impl_->bodiesRevision;
     s.body->setSleepingThresholds(settings_.sleepLinearVelocity, settings_.sleepAngularVelocity);
     s.body->setFriction(settings_.friction);
     s.body->setRollingFriction(settings_.rollingFriction);
@@ -101,6 +102,7 @@ void PhysicsWorld::removeBody(RigidBody& body) {
     if (s.world != this) return;
     if (s.inWorld) leaveWorld(body);
     std::erase(impl_->bodies, &body);
+    ++impl_->bodiesRevision;
     const auto it = impl_->bodyByObject.find(&body.gameObject());
     if (it != impl_->bodyByObject.end() && it->second == &body) {
         impl_->bodyByObject.erase(it);

@@ -37,6 +37,10 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;
     std::unordered_map<const GameObject*, RigidBody*> bodyByObject;
     bool bodiesUnsorted = true;
+    uint64_t sortedAt = 0;  // the hierarchy revision the body order was checked at
+    // Grows whenever a body is registered, leaves or enters the simulation: which body a
+    // collider belongs to may have changed.
+    uint64_t bodiesRevision = 1;
 };
 
 }  // namespace engine

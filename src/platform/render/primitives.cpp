@@ -1,9 +1,9 @@
 #include "platform/render/primitives.h"
 
+#include <charconv>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <map>
-#include <sstream>
 
 #include "platform/resources/field_reader.h"
 
@@ -271,15 +271,29 @@ void MeshShape::readFields(FieldReader& r) {
 
 std::string MeshShape::key() const {
     const MeshShape s = withDefaults(*this);
-    std::ostringstream k;
-    k << s.shape << ' ' << s.size.x << ' ' << s.size.y << ' ' << s.size.z;
-    if (s.shape == "roundedBox") k << " b" << s.bevel << " r" << s.rings;
-    if (s.shape == "plane" || s.shape == "quad") k << " d" << s.subdivisions;
+    // Asked once per renderer a template builds: plain appends, no stream.
+    std::string k = s.shape;
+    const auto add = [&k](char tag, auto value) {
+        char text[32] = {' ', tag};
+        k.append(text, std::to_chars(text + 2, text + sizeof text, value).ptr);
+    };
+    add('x', s.size.x);
+    add('y', s.size.y);
+    add('z', s.size.z);
+    if (s.shape == "roundedBox") {
+        add('b', s.bevel);
+        add('r', s.rings);
+    }
+    if (s.shape == "plane" || s.shape == "quad") add('d', s.subdivisions);
     if (s.shape == "sphere" || s.shape == "capsule" || s.shape == "cylinder" || s.shape == "cone" ||
-        s.shape == "torus")
-        k << " r" << s.radius << " h" << s.height << " s" << s.segments << " g" << s.rings;
-    if (s.shape == "torus") k << " t" << s.tube;
-    return k.str();
+        s.shape == "torus") {
+        add('r', s.radius);
+        add('h', s.height);
+        add('s', s.segments);
+        add('g', s.rings);
+    }
+    if (s.shape == "torus") add('t', s.tube);
+    return k;
 }
 
 std::shared_ptr<Mesh> buildPrimitive(const MeshShape& requested) {

@@ -1,11 +1,13 @@
 #include "platform/resources/field_reader.h"
 
+#include <algorithm>
+
 namespace engine {
 
 const nlohmann::json* FieldReader::take(std::string_view key) {
     const auto it = object_.find(key);
     if (it == object_.end()) return nullptr;
-    taken_.emplace(key);
+    taken_.push_back(&it.key());
     return &*it;
 }
 
@@ -17,7 +19,9 @@ std::vector<std::string> FieldReader::unusedKeys(
     const std::set<std::string, std::less<>>& builderKeys) const {
     std::vector<std::string> out;
     for (auto it = object_.begin(); it != object_.end(); ++it)
-        if (!taken_.count(it.key()) && !builderKeys.count(it.key())) out.push_back(it.key());
+        if (std::find(taken_.begin(), taken_.end(), &it.key()) == taken_.end() &&
+            !builderKeys.count(it.key()))
+            out.push_back(it.key());
     return out;
 }
 

@@ -64,7 +64,7 @@ class FieldReader {
         if (lister_) return list(key, field);
         const nlohmann::json* v = take(key);
         if (!v || failed()) return;
-        read(*v, field, path_ + "/" + std::string(key));
+        read(*v, field, Where(path_, key));
     }
 
     // A value written by name, read through its table of names:
@@ -103,6 +103,24 @@ class FieldReader {
     const std::string& jsonPath() const { return path_; }
 
   private:
+    // The JSON path of a value being read, spelled out only when a message or a nested reader
+    // needs it: most reads succeed and never pay for the text.
+    class Where {
+      public:
+        Where(const std::string& object, std::string_view key) : object_(&object), key_(key) {}
+        Where(const Where& array, size_t index) : array_(&array), index_(index) {}
+        std::string str() const {
+            if (array_) return array_->str() + "/" + std::to_string(index_);
+            return *object_ + "/" + std::string(key_);
+        }
+
+      private:
+        const std::string* object_ = nullptr;
+        std::string_view key_;
+        const Where* array_ = nullptr;
+        size_t index_ = 0;
+    };
+
     template <class T>
     void list(std::string_view key, T& field) {
         if constexpr (std::is_constructible_v<FieldAddress, T*>) lister_(key, &field);
@@ -126,29 +144,29 @@ class FieldReader {
     struct IsResource<std::shared_ptr<const T>> : std::true_type {};
 
     template <class T>
-    void read(const nlohmann::json& v, T& out, const std::string& at) {
+    void read(const nlohmann::json& v, T& out, const Where& at) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!v.is_boolean()) return fail(at, "expected true or false");
+            if (!v.is_boolean()) return fail(at.str(), "expected true or false");
             out = v.get<bool>();
         } else if constexpr (std::is_enum_v<T>) {
-            if (!v.is_number_integer()) return fail(at, "expected an integer");
+            if (!v.is_number_integer()) return fail(at.str(), "expected an integer");
             out = T(v.get<int64_t>());
         } else if constexpr (std::is_integral_v<T>) {
-            if (!v.is_number_integer()) return fail(at, "expected an integer");
+            if (!v.is_number_integer()) return fail(at.str(), "expected an integer");
             out = T(v.get<int64_t>());
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (!v.is_number()) return fail(at, "expected a number");
+            if (!v.is_number()) return fail(at.str(), "expected a number");
             out = T(v.get<double>());
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (!v.is_string()) return fail(at, "expected a string");
+            if (!v.is_string()) return fail(at.str(), "expected a string");
             out = v.get<std::string>();
         } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                              std::is_same_v<T, glm::vec4>) {
             constexpr int n = T::length();
             if (!v.is_array() || int(v.size()) != n)
-                return fail(at, "expected an array of " + std::to_string(n) + " numbers");
+                return fail(at.str(), "expected an array of " + std::to_string(n) + " numbers");
             for (int i = 0; i < n; ++i) {
-                if (!v[size_t(i)].is_number()) return fail(at, "expected numbers");
+                if (!v[size_t(i)].is_number()) return fail(at.str(), "expected numbers");
                 out[i] = v[size_t(i)].template get<float>();
             }
         } else if constexpr (std::is_same_v<T, glm::quat>) {
@@ -156,16 +174,14 @@ class FieldReader {
             read(v, euler, at);
             if (!failed()) out = quatFromEuler(euler);
         } else if constexpr (IsVector<T>::value) {
-            if (!v.is_array()) return fail(at, "expected an array");
+            if (!v.is_array()) return fail(at.str(), "expected an array");
             out.clear();
             out.resize(v.size());
-            for (size_t i = 0; i < v.size() && !failed(); ++i)
-                read(v[i], out[i], at + "/" + std::to_string(i));
+            for (size_t i = 0; i < v.size() && !failed(); ++i) read(v[i], out[i], Where(at, i));
         } else if constexpr (IsArray<T>::value) {
             if (!v.is_array() || v.size() != out.size())
-                return fail(at, "expected an array of " + std::to_string(out.size()));
-            for (size_t i = 0; i < v.size() && !failed(); ++i)
-                read(v[i], out[i], at + "/" + std::to_string(i));
+                return fail(at.str(), "expected an array of " + std::to_string(out.size()));
+            for (size_t i = 0; i < v.size() && !failed(); ++i) read(v[i], out[i], Where(at, i));
         } else if constexpr (IsRef<T>::value) {
             readRef(v, out, at);
         } else if constexpr (IsResource<T>::value) {
@@ -174,32 +190,32 @@ class FieldReader {
                 out = nullptr;
                 return;
             }
-            if (!v.is_string()) return fail(at, "expected a resource path");
+            if (!v.is_string()) return fail(at.str(), "expected a resource path");
             const std::string path = v.get<std::string>();
             out = Resources::load<std::remove_const_t<R>>(path);
-            if (!out) fail(at, "resource '" + path + "' not found or unreadable");
+            if (!out) fail(at.str(), "resource '" + path + "' not found or unreadable");
         } else {
             static_assert(
                 requires(T & t, FieldReader & r) { t.readFields(r); },
                 "FieldReader cannot read this field type");
-            if (!v.is_object()) return fail(at, "expected an object");
-            FieldReader nested(v, at, context_);
+            if (!v.is_object()) return fail(at.str(), "expected an object");
+            FieldReader nested(v, at.str(), context_);
             out.readFields(nested);
         }
     }
 
     template <class T>
-    void readRef(const nlohmann::json& v, Ref<T>& out, const std::string& at) {
+    void readRef(const nlohmann::json& v, Ref<T>& out, const Where& at) {
         if (v.is_null()) {
             out = nullptr;
             return;
         }
         if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
-            return fail(at, "expected {\"ref\": \"path\"}");
+            return fail(at.str(), "expected {\"ref\": \"path\"}");
         const std::string target = v["ref"].get<std::string>();
         Ref<T>* field = &out;
         BuildContext* ctx = &context_;
-        context_.deferred.push_back({at, [field, target, ctx]() -> std::string {
+        context_.deferred.push_back({at.str(), [field, target, ctx]() -> std::string {
                                          GameObject* go = ctx->resolve(target);
                                          if (!go) return "no object at '" + target + "'";
                                          if constexpr (std::is_same_v<T, GameObject>) {
@@ -218,7 +234,8 @@ class FieldReader {
     const nlohmann::json& object_;
     std::string path_;
     BuildContext& context_;
-    std::set<std::string, std::less<>> taken_;
+    // The object's own key strings that reads asked for (few per object: a list beats a set).
+    std::vector<const std::string*> taken_;
     FieldLister lister_;
 };
 
