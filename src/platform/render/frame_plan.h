@@ -67,9 +67,16 @@ struct CameraPass {
 
 // Works out the light for this frame: direction, colours, and (when it casts shadows) the
 // shadow map's projection fitted to what `viewer` sees, with the renderers that cast into it.
-LightSetup planLight(const Camera* viewer, int shadowMapSize);
-// Works out one camera's pass.
-void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
+// outlineTexels > 0 lets round casters take a coarser mesh (Mesh::coarser) as long as no
+// segment of their outline spans more than that many shadow map texels.
+LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexels = 0);
+// Works out one camera's pass; outlinePixels as outlineTexels above, in the camera's pixels.
+void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
+                float outlinePixels = 0);
+
+// The finest of `mesh` and its coarser versions still needed for an outline that spans
+// `radiusPixels` from its centre, with segments no longer than `segmentPixels`.
+const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels);
 // Only the camera's part of the pass (name, matrices, size, clear, light, time), no draw lists.
 void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
 
