@@ -37,8 +37,8 @@ TEST(RenderQualityTest, TiersGetLighterAndShadowsFollowTheScreen) {
     EXPECT_TRUE(lighter.lightShading);
     EXPECT_GT(lighter.outlinePixels, light.outlinePixels);
     const QualityTier lightest = qualityTier(3, portrait);
-    EXPECT_NEAR(lightest.pictureScale, 2.0f / 3.0f, 1e-6f);       // 360 x 640
-    EXPECT_EQ(lightest.shadowMapSize, 512);                       // half of 640 to a power of two
+    EXPECT_EQ(lightest.pictureScale, 0.75f);                      // 405 x 720
+    EXPECT_EQ(lightest.shadowMapSize, 512);                       // half of 720 to a power of two
     EXPECT_EQ(qualityTier(1, {1080, 2340}).shadowMapSize, 2048);  // never more than the top
     EXPECT_EQ(qualityTier(2, {90, 160}).shadowMapSize, 512);      // never less than 512
     EXPECT_EQ(qualityTier(7, portrait).pictureScale, lightest.pictureScale);

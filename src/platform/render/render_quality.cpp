@@ -25,7 +25,7 @@ QualityTier qualityTier(int tier, glm::ivec2 screen) {
         return q;
     }
     q.postAA = true;
-    q.pictureScale = tier == 3 ? 2.0f / 3.0f : 1.0f;
+    q.pictureScale = tier == 3 ? 0.75f : 1.0f;
     // About one shadow texel per pixel of the picture across its longer side: the shadow map
     // covers what the camera sees.
     const float longer = float(std::max(screen.x, screen.y)) * q.pictureScale;
