@@ -239,16 +239,18 @@ void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
             item.mesh =
                 meshForOutline(item.mesh, outlineRadius(b) * pixelsPerUnit / w, outlinePixels);
         }
+        const bool transparent = item.material->renderQueue() >= kFirstTransparentQueue;
         item.distance = glm::dot(b.center() - out.position, forward);
-        (item.material->renderQueue() >= kFirstTransparentQueue ? out.transparent : out.opaque)
-            .push_back(item);
+        // Opaque things go by their far side, so that large ones reaching far back (the
+        // ground) come after what stands on them and the depth test spares their hidden pixels.
+        if (!transparent) item.distance += glm::dot(glm::abs(forward), b.size() * 0.5f);
+        (transparent ? out.transparent : out.opaque).push_back(item);
     }
+    // Opaque: near to far within a queue (a software rasteriser skips shading hidden pixels,
+    // which pays more than fewer program switches).
     std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
         if (qa != qb) return qa < qb;
-        if (&a.material->shader() != &b.material->shader())
-            return &a.material->shader() < &b.material->shader();
-        if (a.material != b.material) return a.material < b.material;
         return a.distance < b.distance;
     });
     std::sort(out.transparent.begin(), out.transparent.end(),

@@ -19,7 +19,7 @@ struct DrawItem {
     const Material* material = nullptr;
     const PropertyBlock* properties = nullptr;  // the renderer's own values, or null
     glm::mat4 model{1};
-    float distance = 0;  // from the camera (sorting)
+    float distance = 0;  // from the camera to its centre, or to its far side when opaque
     bool receiveShadows = true;
 };
 
@@ -57,7 +57,7 @@ struct CameraPass {
     glm::ivec2 size{1};
     CameraClear clear = CameraClear::SolidColor;
     glm::vec4 clearColor{0, 0, 0, 1};
-    std::vector<DrawItem> opaque;       // by queue, then shader and material
+    std::vector<DrawItem> opaque;       // by queue, then near to far
     std::vector<DrawItem> transparent;  // by queue, then far to near
     std::vector<ParticleVertex> particleVertices;
     std::vector<ParticleBatch> particles;  // far to near
