@@ -124,6 +124,29 @@ TEST_F(GlRenderTest, ToySceneHasExpectedColoursAtKnownPixels) {
     EXPECT_GT(white, 400);
 }
 
+TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
+    open({270, 480});
+    buildToyScene();
+    GameObject* ball = scene().find("Ball");
+    ASSERT_NE(ball, nullptr);
+    const glm::vec3 down = light->direction();
+    const auto shadeAt = [&](const ImageData& img, glm::vec3 centre) {
+        const glm::ivec2 p = toPixel(centre - down * (centre.y / down.y));
+        return luminance(pixel(img, p.x, p.y));
+    };
+    const glm::vec3 first(0, 1, 0), second(-1.5f, 1, 0);
+    const ImageData before = frame();
+    // A frame in which nothing moves keeps the same shadow.
+    const ImageData still = frame();
+    EXPECT_EQ(shadeAt(still, first), shadeAt(before, first));
+    ball->transform().setPosition(second);
+    const ImageData after = frame();
+    keep(after, "moved_shadow");
+    // The shadow left its old place on the floor and fell at the new one.
+    EXPECT_LT(shadeAt(before, first), shadeAt(after, first) * 85 / 100);
+    EXPECT_LT(shadeAt(after, second), shadeAt(before, second) * 85 / 100);
+}
+
 TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {
     open({180, 320});
     buildToyScene();

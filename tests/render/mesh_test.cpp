@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/frame_plan.h"
 #include "platform/render/primitives.h"
 
 using namespace engine;
@@ -96,6 +97,42 @@ TEST(MeshTest, MeshesAreBuiltOnceAndSharedByMeasurements) {
     flat = shape("sphere");
     flat.segments = 2;
     EXPECT_FALSE(primitiveMesh(flat));
+}
+
+TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
+    MeshShape s = shape("sphere");
+    s.segments = 32;
+    s.rings = 16;
+    const std::shared_ptr<const Mesh> fine = primitiveMesh(s);
+    // Halving down to eight segments: 32, 16, 8, and the same bounds all the way.
+    std::vector<int> segments;
+    for (const Mesh* m = fine.get(); m; m = m->coarser.get()) {
+        segments.push_back(m->outlineSegments);
+        EXPECT_NEAR(glm::length(m->bounds().max - fine->bounds().max), 0.0f, 1e-4f);
+        if (m->coarser) {
+            EXPECT_LT(m->coarser->triangleCount(), m->triangleCount() / 2 + 8);
+        }
+    }
+    EXPECT_EQ(segments, (std::vector<int>{32, 16, 8}));
+    EXPECT_EQ(primitiveMesh(shape("box"))->coarser, nullptr);  // nothing round to save
+
+    // The finest version still needed for an outline: 2 pi r / segment length segments.
+    struct Case {
+        float radiusPixels, segmentPixels;
+        int segments;
+    };
+    const Case table[] = {
+        {100, 6, 32},  // 105 wanted: the finest there is
+        {40, 6, 32},   // 42 wanted
+        {20, 6, 32},   // 21 wanted: 16 would show
+        {12, 6, 16},   // 12.6 wanted
+        {5, 6, 8},     // tiny: the coarsest
+        {5, 0, 32},    // no allowance: always the finest
+    };
+    for (const Case& c : table)
+        EXPECT_EQ(meshForOutline(fine.get(), c.radiusPixels, c.segmentPixels)->outlineSegments,
+                  c.segments)
+            << c.radiusPixels << " px, " << c.segmentPixels << " px a segment";
 }
 
 TEST(MeshTest, BoundsFollowTransforms) {

@@ -25,14 +25,23 @@ TEST(RenderQualityTest, TiersGetLighterAndShadowsFollowTheScreen) {
     EXPECT_EQ(top.samples, 4);
     EXPECT_FALSE(top.postAA);
     EXPECT_EQ(top.shadowMapSize, 2048);
+    EXPECT_FALSE(top.lightShading);
+    EXPECT_EQ(top.outlinePixels, 0.0f);  // round meshes at full detail in the picture
     const QualityTier light = qualityTier(1, portrait);
     EXPECT_EQ(light.samples, 1);
     EXPECT_TRUE(light.postAA);
     EXPECT_EQ(light.shadowMapSize, 1024);  // the screen's longer side, to a power of two
-    EXPECT_EQ(qualityTier(2, portrait).shadowMapSize, 512);
+    EXPECT_EQ(light.pictureScale, 1.0f);
+    const QualityTier lighter = qualityTier(2, portrait);
+    EXPECT_EQ(lighter.shadowMapSize, 512);
+    EXPECT_TRUE(lighter.lightShading);
+    EXPECT_GT(lighter.outlinePixels, light.outlinePixels);
+    const QualityTier lightest = qualityTier(3, portrait);
+    EXPECT_EQ(lightest.pictureScale, 0.75f);                      // 405 x 720
+    EXPECT_EQ(lightest.shadowMapSize, 512);                       // half of 720 to a power of two
     EXPECT_EQ(qualityTier(1, {1080, 2340}).shadowMapSize, 2048);  // never more than the top
     EXPECT_EQ(qualityTier(2, {90, 160}).shadowMapSize, 512);      // never less than 512
-    EXPECT_EQ(qualityTier(7, portrait).shadowMapSize, qualityTier(2, portrait).shadowMapSize);
+    EXPECT_EQ(qualityTier(7, portrait).pictureScale, lightest.pictureScale);
 }
 
 // A governor fed `late` frames over budget out of every window of frames.
@@ -45,8 +54,8 @@ int tierAfter(QualityGovernor& g, int windows, int late, int asked = 0) {
 
 TEST(RenderQualityTest, GovernorStartsFromTheRendererAndOnlyStepsDown) {
     EXPECT_EQ(QualityGovernor(false).tier(0), 0);
-    EXPECT_EQ(QualityGovernor(false).tier(1), 1);  // the game's own level is a floor
-    EXPECT_EQ(QualityGovernor(true).tier(0), 1);   // a software rasteriser starts light
+    EXPECT_EQ(QualityGovernor(false).tier(1), 1);             // the game's own level is a floor
+    EXPECT_EQ(QualityGovernor(true).tier(0), kSoftwareTier);  // a software rasteriser: light
 
     QualityGovernor g(false);
     // The warm-up frames (shader compiles) count for nothing, however slow.
@@ -57,10 +66,11 @@ TEST(RenderQualityTest, GovernorStartsFromTheRendererAndOnlyStepsDown) {
     // More than that: one tier down per window, to the lightest.
     EXPECT_EQ(tierAfter(g, 1, 30), 1);
     EXPECT_EQ(tierAfter(g, 1, 30), 2);
-    EXPECT_EQ(tierAfter(g, 3, 60), 2);
+    EXPECT_EQ(tierAfter(g, 1, 30), 3);
+    EXPECT_EQ(tierAfter(g, 3, 60), 3);
     // Fast frames afterwards never bring the slow tier back: no oscillation.
-    EXPECT_EQ(tierAfter(g, 20, 0), 2);
-    EXPECT_EQ(g.stepsDown(), 2);
+    EXPECT_EQ(tierAfter(g, 20, 0), 3);
+    EXPECT_EQ(g.stepsDown(), 3);
 }
 
 TEST(RenderQualityTest, NoBudgetMeansNoJudgement) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/application.h"
@@ -73,7 +74,13 @@ Bounds viewSlice(const Camera& viewer, float reach) {
     return box;
 }
 
-void fitShadow(const Camera& viewer, const Light& light, LightSetup& s) {
+// The radius of a box's round outline, roughly: half its longest side.
+float outlineRadius(const Bounds& b) {
+    const glm::vec3 size = b.size();
+    return 0.5f * std::max(size.x, std::max(size.y, size.z));
+}
+
+void fitShadow(const Camera& viewer, const Light& light, LightSetup& s, float outlineTexels) {
     const Bounds slice = viewSlice(viewer, light.shadowDistance);
     const Planes seen = frustumPlanes(viewer.viewProjectionMatrix());
     // Tighten the slice to what is really there: the receivers in view.
@@ -89,27 +96,34 @@ void fitShadow(const Camera& viewer, const Light& light, LightSetup& s) {
     if (glm::any(glm::greaterThan(fit.min, fit.max))) fit = slice;
 
     const glm::vec3 forward = light.direction();
-    const float radius = std::max(glm::length(fit.size()) * 0.5f, 0.5f);
+    // The radius goes up in steps, so that small motions of the receivers leave the map's
+    // projection as it was (and a map drawn for it can be kept).
+    constexpr float kRadiusStep = 0.5f;
+    const float radius =
+        std::ceil(std::max(glm::length(fit.size()) * 0.5f, 0.5f) / kRadiusStep) * kRadiusStep;
     const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAt(glm::vec3(0), forward, up);
     // Keep the map's texels fixed in the world as the view moves: no crawling shadow edges.
     glm::vec3 centre = glm::vec3(view * glm::vec4(fit.center(), 1));
     const float texel = 2 * radius / float(s.shadowMapSize);
-    centre.x = std::floor(centre.x / texel) * texel;
-    centre.y = std::floor(centre.y / texel) * texel;
+    centre = glm::floor(centre / texel) * texel;
     const glm::mat4 proj =
         glm::ortho(centre.x - radius, centre.x + radius, centre.y - radius, centre.y + radius,
                    -centre.z - radius - kShadowCasterReach, -centre.z + radius);
     s.worldToShadow = proj * view;
 
     const Planes lightPlanes = frustumPlanes(s.worldToShadow);
+    const float texelsPerUnit = float(s.shadowMapSize) / (2 * radius);
     for (const MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
         if (!drawable(*r) || !r->castShadows || !r->sharedMaterial()->shader().castShadows ||
             r->sharedMaterial()->renderQueue() >= kFirstTransparentQueue)
             continue;
         const glm::mat4 model = r->transform().localToWorldMatrix();
-        if (!intersects(lightPlanes, r->mesh()->bounds().transformed(model))) continue;
-        s.casters.push_back(itemFor(*r, model));
+        const Bounds b = r->mesh()->bounds().transformed(model);
+        if (!intersects(lightPlanes, b)) continue;
+        DrawItem item = itemFor(*r, model);
+        item.mesh = meshForOutline(item.mesh, outlineRadius(b) * texelsPerUnit, outlineTexels);
+        s.casters.push_back(item);
     }
 }
 
@@ -167,7 +181,15 @@ void planParticles(const Camera& camera, CameraPass& out) {
 
 }  // namespace
 
-LightSetup planLight(const Camera* viewer, int shadowMapSize) {
+const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels) {
+    if (!(segmentPixels > 0)) return mesh;
+    const float needed = 2 * glm::pi<float>() * radiusPixels / segmentPixels;
+    while (mesh->coarser && float(mesh->coarser->outlineSegments) >= needed)
+        mesh = mesh->coarser.get();
+    return mesh;
+}
+
+LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexels) {
     LightSetup s;
     s.shadowMapSize = shadowMapSize;
     const Light* light = Light::main();
@@ -182,7 +204,7 @@ LightSetup planLight(const Camera* viewer, int shadowMapSize) {
     s.softShadows = light->shadows == LightShadows::Soft;
     s.shadows = viewer && light->shadows != LightShadows::None && light->shadowStrength > 0;
     s.shadowStrength = s.shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
-    if (s.shadows) fitShadow(*viewer, *light, s);
+    if (s.shadows) fitShadow(*viewer, *light, s, outlineTexels);
     return s;
 }
 
@@ -198,9 +220,13 @@ void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& o
     out.time = Time::time();
 }
 
-void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out) {
+void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
+                float outlinePixels) {
     describeCamera(camera, light, out);
-    const Planes planes = frustumPlanes(out.projection * out.view);
+    const glm::mat4 viewProjection = out.projection * out.view;
+    const Planes planes = frustumPlanes(viewProjection);
+    // Pixels per world unit at depth w (clip space w; 1 for an orthographic camera).
+    const float pixelsPerUnit = 0.5f * float(out.size.y) * std::abs(out.projection[1][1]);
     const glm::vec3 forward = camera.transform().rotation() * glm::vec3(0, 0, 1);
     for (const MeshRenderer* r : ActiveList<MeshRenderer>::items()) {
         if (!drawable(*r) || !onLayer(camera.cullingMask, *r)) continue;
@@ -208,16 +234,23 @@ void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out) 
         const Bounds b = r->mesh()->bounds().transformed(model);
         if (!intersects(planes, b)) continue;
         DrawItem item = itemFor(*r, model);
+        if (outlinePixels > 0 && item.mesh->coarser) {
+            const float w = std::max((viewProjection * glm::vec4(b.center(), 1)).w, 1e-3f);
+            item.mesh =
+                meshForOutline(item.mesh, outlineRadius(b) * pixelsPerUnit / w, outlinePixels);
+        }
+        const bool transparent = item.material->renderQueue() >= kFirstTransparentQueue;
         item.distance = glm::dot(b.center() - out.position, forward);
-        (item.material->renderQueue() >= kFirstTransparentQueue ? out.transparent : out.opaque)
-            .push_back(item);
+        // Opaque things go by their far side, so that large ones reaching far back (the
+        // ground) come after what stands on them and the depth test spares their hidden pixels.
+        if (!transparent) item.distance += glm::dot(glm::abs(forward), b.size() * 0.5f);
+        (transparent ? out.transparent : out.opaque).push_back(item);
     }
+    // Opaque: near to far within a queue (a software rasteriser skips shading hidden pixels,
+    // which pays more than fewer program switches).
     std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
         if (qa != qb) return qa < qb;
-        if (&a.material->shader() != &b.material->shader())
-            return &a.material->shader() < &b.material->shader();
-        if (a.material != b.material) return a.material < b.material;
         return a.distance < b.distance;
     });
     std::sort(out.transparent.begin(), out.transparent.end(),

@@ -19,7 +19,7 @@ struct DrawItem {
     const Material* material = nullptr;
     const PropertyBlock* properties = nullptr;  // the renderer's own values, or null
     glm::mat4 model{1};
-    float distance = 0;  // from the camera (sorting)
+    float distance = 0;  // from the camera to its centre, or to its far side when opaque
     bool receiveShadows = true;
 };
 
@@ -57,7 +57,7 @@ struct CameraPass {
     glm::ivec2 size{1};
     CameraClear clear = CameraClear::SolidColor;
     glm::vec4 clearColor{0, 0, 0, 1};
-    std::vector<DrawItem> opaque;       // by queue, then shader and material
+    std::vector<DrawItem> opaque;       // by queue, then near to far
     std::vector<DrawItem> transparent;  // by queue, then far to near
     std::vector<ParticleVertex> particleVertices;
     std::vector<ParticleBatch> particles;  // far to near
@@ -67,9 +67,16 @@ struct CameraPass {
 
 // Works out the light for this frame: direction, colours, and (when it casts shadows) the
 // shadow map's projection fitted to what `viewer` sees, with the renderers that cast into it.
-LightSetup planLight(const Camera* viewer, int shadowMapSize);
-// Works out one camera's pass.
-void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
+// outlineTexels > 0 lets round casters take a coarser mesh (Mesh::coarser) as long as no
+// segment of their outline spans more than that many shadow map texels.
+LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexels = 0);
+// Works out one camera's pass; outlinePixels as outlineTexels above, in the camera's pixels.
+void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
+                float outlinePixels = 0);
+
+// The finest of `mesh` and its coarser versions still needed for an outline that spans
+// `radiusPixels` from its centre, with segments no longer than `segmentPixels`.
+const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels);
 // Only the camera's part of the pass (name, matrices, size, clear, light, time), no draw lists.
 void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
 

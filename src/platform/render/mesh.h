@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ class Mesh {
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // three per triangle
+    // Round shapes: how many segments make their outline, and the same shape with about
+    // half of them (null at the coarsest), which the renderer draws in place of this one
+    // where the outline is so small on screen that the difference cannot be seen.
+    int outlineSegments = 0;
+    std::shared_ptr<const Mesh> coarser;
 
     // Recomputes bounds() from the vertices and bumps the version.
     void markChanged();

@@ -1,9 +1,11 @@
 #include "platform/render/primitives.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <map>
+#include <optional>
 
 #include "platform/resources/field_reader.h"
 
@@ -242,6 +244,24 @@ void buildPlane(Builder& b, glm::vec2 size, int cells, bool quad) {
     b.grid(first, cells, cells);
 }
 
+bool isRound(const MeshShape& s) {
+    return s.shape == "sphere" || s.shape == "capsule" || s.shape == "cylinder" ||
+           s.shape == "cone" || s.shape == "torus";
+}
+
+// Below this many segments a round outline is not made coarser.
+constexpr int kCoarsestSegments = 8;
+
+// The same round shape with about half the segments and rings, or nothing at the coarsest.
+std::optional<MeshShape> coarserShape(const MeshShape& s) {
+    if (!isRound(s) || s.segments <= kCoarsestSegments) return std::nullopt;
+    MeshShape c = s;
+    c.segments = std::max(kCoarsestSegments, s.segments / 2);
+    const int fewestRings = s.shape == "sphere" ? 4 : s.shape == "torus" ? 6 : 2;
+    c.rings = std::max(std::min(fewestRings, s.rings), s.rings / 2);
+    return c;
+}
+
 bool valid(const MeshShape& s) {
     if (s.segments < 3 || s.rings < 1 || s.subdivisions < 1) return false;
     if (s.shape == "box" || s.shape == "roundedBox")
@@ -320,8 +340,14 @@ std::shared_ptr<const Mesh> primitiveMesh(const MeshShape& shape) {
     static std::map<std::string, std::shared_ptr<const Mesh>> cache;
     const std::string key = shape.key();
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
-    std::shared_ptr<const Mesh> mesh = buildPrimitive(shape);
-    if (mesh) cache.emplace(key, mesh);
+    std::shared_ptr<Mesh> mesh = buildPrimitive(shape);
+    if (!mesh) return nullptr;
+    const MeshShape s = withDefaults(shape);
+    if (isRound(s)) {
+        mesh->outlineSegments = s.segments;
+        if (const std::optional<MeshShape> c = coarserShape(s)) mesh->coarser = primitiveMesh(*c);
+    }
+    cache.emplace(key, mesh);
     return mesh;
 }
 

@@ -27,14 +27,16 @@ void RenderModule::render() {
     screenSize() = b.screenSize();
     stats_ = {};
 
-    const LightSetup light =
-        b.readsDrawLists() ? planLight(Camera::main(), b.quality().shadowMapSize) : LightSetup{};
+    const QualityTier quality = b.quality();
+    const LightSetup light = b.readsDrawLists() ? planLight(Camera::main(), quality.shadowMapSize,
+                                                            quality.shadowOutlineTexels)
+                                                : LightSetup{};
     if (light.shadows) b.renderShadows(light);
     stats_.shadowCasters = int(light.casters.size());
 
     const std::vector<Camera*> cameras = Camera::allInOrder();
     if (cameras.empty()) b.clear(b.screen(), {0, 0, 0, 1});
-    for (Camera* c : cameras) renderCamera(*c, light);
+    for (Camera* c : cameras) renderCamera(*c, light, quality.outlinePixels);
 
     // Drawers may add or remove drawers while drawing: walk a copy and skip the removed.
     std::vector<OverlayDrawer*> drawers = overlayDrawers();
@@ -50,17 +52,19 @@ void RenderModule::render() {
     b.present();
 }
 
-void RenderModule::renderCamera(Camera& camera, const LightSetup& light) {
+void RenderModule::renderCamera(Camera& camera, const LightSetup& light, float outlinePixels) {
     RenderBackend& b = *backend_;
     CameraPass pass;
     if (b.readsDrawLists())
-        planCamera(camera, light, pass);
+        planCamera(camera, light, pass, outlinePixels);
     else
         describeCamera(camera, light, pass);
     ++stats_.cameras;
     stats_.drawItems += int(pass.opaque.size() + pass.transparent.size());
     stats_.particleQuads += int(pass.particleVertices.size() / 4);
     RenderTexture& target = camera.targetTexture ? *camera.targetTexture : b.screen();
+    // The screen's picture may be drawn smaller than the screen (the lightest quality tier).
+    pass.size = {target.width(), target.height()};
 
     std::vector<ImageEffect*> effects;
     for (ImageEffect* e : camera.gameObject().getComponents<ImageEffect>())

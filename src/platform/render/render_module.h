@@ -32,7 +32,7 @@ class RenderModule : public EngineModule {
     const Stats& stats() const { return stats_; }
 
   private:
-    void renderCamera(Camera& camera, const LightSetup& light);
+    void renderCamera(Camera& camera, const LightSetup& light, float outlinePixels);
 
     std::unique_ptr<RenderBackend> backend_;
     Stats stats_;

@@ -1,6 +1,7 @@
 #include "platform/render/render_quality.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -16,11 +17,24 @@ int nextPowerOfTwo(int x) {
 
 QualityTier qualityTier(int tier, glm::ivec2 screen) {
     tier = std::clamp(tier, 0, kQualityTiers - 1);
-    if (tier == 0) return {4, false, 2048};
-    // About one shadow texel per screen pixel across the view's longer side: the shadow map
+    QualityTier q;
+    if (tier == 0) {
+        q.samples = 4;
+        q.shadowMapSize = 2048;
+        q.shadowOutlineTexels = 6;
+        return q;
+    }
+    q.postAA = true;
+    q.pictureScale = tier == 3 ? 0.75f : 1.0f;
+    // About one shadow texel per pixel of the picture across its longer side: the shadow map
     // covers what the camera sees.
-    const int fitted = std::clamp(nextPowerOfTwo(std::max(screen.x, screen.y)), 512, 2048);
-    return {1, true, tier == 1 ? fitted : std::max(512, fitted / 2)};
+    const float longer = float(std::max(screen.x, screen.y)) * q.pictureScale;
+    const int fitted = std::clamp(nextPowerOfTwo(int(std::lround(longer))), 512, 2048);
+    q.shadowMapSize = tier == 1 ? fitted : std::max(512, fitted / 2);
+    q.lightShading = tier >= 2;
+    q.outlinePixels = tier == 1 ? 4.0f : 6.0f;
+    q.shadowOutlineTexels = tier == 1 ? 8.0f : 12.0f;
+    return q;
 }
 
 bool isSoftwareRenderer(std::string_view glRenderer) {
@@ -32,7 +46,7 @@ bool isSoftwareRenderer(std::string_view glRenderer) {
 }
 
 int QualityGovernor::tier(int askedLevel) const {
-    const int start = std::max(std::clamp(askedLevel, 0, 1), software_ ? 1 : 0);
+    const int start = std::max(std::clamp(askedLevel, 0, 1), software_ ? kSoftwareTier : 0);
     return std::min(kQualityTiers - 1, start + steps_);
 }
 

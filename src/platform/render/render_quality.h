@@ -11,11 +11,24 @@ struct QualityTier {
     int samples = 1;        // multisampling of the screen picture
     bool postAA = false;    // a post-process edge smoothing pass instead of multisampling
     int shadowMapSize = 0;  // texels per side
+    // Shaders compiled with LIGHT_SHADING: cheaper lighting (one shadow tap a pixel).
+    bool lightShading = false;
+    float pictureScale = 1.0f;  // of the 3-D picture against the screen (the UI stays sharp)
+    // Longest a segment of a round outline may look, in pixels, before the finer mesh is
+    // drawn (0: always the finest); the same for shadow casters, in shadow map texels.
+    float outlinePixels = 0;
+    float shadowOutlineTexels = 0;
 };
 
-// Tiers the renderer can use: 0 multisamples and has a 2048 shadow map; 1 smooths edges by a
-// post-process and sizes the shadow map to the screen; 2 halves that shadow map again.
-constexpr int kQualityTiers = 3;
+// Tiers the renderer can use, from the richest:
+//   0  4x multisampling, a 2048 shadow map read with four filtered taps a pixel;
+//   1  edges smoothed by a post-process, the shadow map sized to the screen, round meshes a
+//      little coarser where they are small on screen;
+//   2  as 1 with half that shadow map read with one tap, and coarser round meshes;
+//   3  as 2 with the 3-D picture drawn at three quarters of the screen's size, scaled up.
+constexpr int kQualityTiers = 4;
+// The tier a software rasteriser starts at.
+constexpr int kSoftwareTier = kQualityTiers - 1;
 QualityTier qualityTier(int tier, glm::ivec2 screen);
 
 // GL_RENDERER strings of rasterisers that run on the CPU (Mesa's llvmpipe, softpipe, swrast).
@@ -23,9 +36,9 @@ bool isSoftwareRenderer(std::string_view glRenderer);
 
 // Picks the tier from what the renderer is and from measured frame times. The start tier is
 // the lightest of what the game asks (its quality level) and what the renderer affords (a
-// software rasteriser starts at 1). It then steps down, one tier at a time, when too many
-// recent frames ran over budget; it never steps back up, so it cannot oscillate between a
-// tier too slow and one fast enough.
+// software rasteriser starts at kSoftwareTier). It then steps down, one tier at a time, when too
+// many recent frames ran over budget; it never steps back up, so it cannot oscillate between a tier
+// too slow and one fast enough.
 class QualityGovernor {
   public:
     // Frames looked at before a decision, and how many of them may run over budget.

@@ -34,7 +34,8 @@ constexpr int Overlay = 4000;
 //   #ifdef VERTEX   ... vertex stage ...   #endif
 //   #ifdef FRAGMENT ... fragment stage ... #endif
 //
-// The backend adds "#version 330 core" and defines VERTEX or FRAGMENT. Built-in includes:
+// The backend adds "#version 330 core", defines VERTEX or FRAGMENT, and on the lighter
+// quality tiers LIGHT_SHADING (for cheaper code where the look allows). Built-in includes:
 //   "Engine/Attributes.glsl"  declares the vertex stage's inputs below
 //   "Engine/Blit.glsl"        the whole vertex stage of a blit, handing vec2 vUV in [0, 1] on
 // What a shader may use:

@@ -1,6 +1,7 @@
 // Shared lighting of the toy look: a soft-edged sun, percentage-closer shadows, sky and
 // ground ambient, a rim of light round the silhouette. Colours are given in display (sRGB)
-// colour and lit in linear colour.
+// colour and lit in linear colour. With LIGHT_SHADING (the lighter quality tiers) shadows
+// take one filtered lookup instead of four and the highlight a cheaper curve.
 
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -34,12 +35,27 @@ float sunVisibility(vec3 worldPos, vec3 normal) {
     vec4 s = uWorldToShadow * vec4(worldPos + offset, 1.0);
     vec3 p = s.xyz / s.w;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+#ifdef LIGHT_SHADING
+    // One filtered lookup: four depth tests.
+    return texture(uShadowMap, p);
+#else
     if (uShadowSoft < 0.5) return texture(uShadowMap, p);
     // Four filtered lookups round the point: sixteen depth tests, softly blended.
     float d = uShadowTexel * 1.1;
     float sum = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
                 texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
     return sum * 0.25;
+#endif
+}
+
+// x to the power n for the narrow highlight: near x = 1, where it is not negligible,
+// x^n is close to e^(n (x - 1)), which is one exponential instead of a log and an exponential.
+float highlightPower(float x, float n) {
+#ifdef LIGHT_SHADING
+    return exp2(n * 1.442695 * (x - 1.0));
+#else
+    return pow(x, n);
+#endif
 }
 
 struct ToonSurface {
@@ -71,7 +87,7 @@ vec3 shadeToon(ToonSurface s) {
     vec3 color = albedo * (ambient * 0.62 + sun * lit * 0.72);
 
     vec3 h = normalize(l + v);
-    float highlight = smoothstep(0.6, 0.75, pow(max(dot(n, h), 0.0), s.glossSize));
+    float highlight = smoothstep(0.6, 0.75, highlightPower(max(dot(n, h), 0.0), s.glossSize));
     color += sun * highlight * s.gloss * lit;
 
     float rim = pow(1.0 - max(dot(n, v), 0.0), s.rimPower);

@@ -32,8 +32,10 @@ void main() { fragColor = texture(_MainTex, vUV); }
 
 const Shader& fxaaShader() {
     // Fast approximate anti-aliasing: finds edges by luma contrast in a 3 x 3 neighbourhood
-    // and blends along them. One pass of nine fetches: cheap next to multisampling on a CPU
-    // rasteriser, and text is drawn after it, so it stays sharp.
+    // and blends along them. The picture and its target have the same size, so the
+    // neighbourhood is read texel by texel (no filtering: far cheaper on a CPU rasteriser);
+    // only pixels on an edge take the four filtered taps along it. Text is drawn after it,
+    // so it stays sharp.
     static const Shader& s = build("Hidden/FXAA", R"(
 #pragma ztest off
 #pragma zwrite off
@@ -44,13 +46,16 @@ uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 at(ivec2 p, ivec2 last) { return texelFetch(_MainTex, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
     vec2 t = _MainTex_TexelSize.xy;
-    vec3 rgbM = texture(_MainTex, vUV).rgb;
-    float lNW = luma(texture(_MainTex, vUV + vec2(-t.x, -t.y)).rgb);
-    float lNE = luma(texture(_MainTex, vUV + vec2(t.x, -t.y)).rgb);
-    float lSW = luma(texture(_MainTex, vUV + vec2(-t.x, t.y)).rgb);
-    float lSE = luma(texture(_MainTex, vUV + vec2(t.x, t.y)).rgb);
+    ivec2 last = ivec2(_MainTex_TexelSize.zw) - 1;
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec3 rgbM = at(c, last);
+    float lNW = luma(at(c + ivec2(-1, -1), last));
+    float lNE = luma(at(c + ivec2(1, -1), last));
+    float lSW = luma(at(c + ivec2(-1, 1), last));
+    float lSE = luma(at(c + ivec2(1, 1), last));
     float lM = luma(rgbM);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));

@@ -90,7 +90,8 @@ GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::
 
 GlRenderBackend::~GlRenderBackend() {
     painter_.reset();
-    screen_.reset();
+    picture_.reset();
+    composed_.reset();
     fullScreen_.reset();
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &shadowMap_);
@@ -111,21 +112,35 @@ QualityTier GlRenderBackend::quality() const {
     return qualityTier(tier_, screenSize());
 }
 
-void GlRenderBackend::makeScreen() {
+glm::ivec2 GlRenderBackend::pictureSize() const {
     const glm::ivec2 size = screenSize();
+    const float scale = quality().pictureScale;
+    if (scale >= 1.0f) return size;
+    return glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
+}
+
+void GlRenderBackend::makeScreen() {
+    const glm::ivec2 size = screenSize(), picture = pictureSize();
     const QualityTier q = quality();
-    screen_ = std::make_unique<RenderTexture>(size.x, size.y, 24, TextureFormat::RGBA8, q.samples);
-    smoothed_.reset();
-    if (q.postAA) smoothed_ = std::make_unique<RenderTexture>(size.x, size.y, 24);
+    picture_ =
+        std::make_unique<RenderTexture>(picture.x, picture.y, 24, TextureFormat::RGBA8, q.samples);
+    composed_.reset();
+    smallSmoothed_.reset();
+    if (q.postAA || picture != size) composed_ = std::make_unique<RenderTexture>(size.x, size.y, 0);
+    if (q.postAA && picture != size)
+        smallSmoothed_ = std::make_unique<RenderTexture>(picture.x, picture.y, 0);
 }
 
 void GlRenderBackend::beginFrame() {
     frameStart_ = nowMs();
     tier_ = forcedTier_ >= 0 ? forcedTier_ : governor_.tier(Application::qualityLevel());
-    const glm::ivec2 size = screenSize();
+    const glm::ivec2 size = screenSize(), picture = pictureSize();
     const QualityTier q = quality();
-    if (screen_->width() != size.x || screen_->height() != size.y ||
-        screen_->samples() != q.samples || bool(smoothed_) != q.postAA)
+    frameQuality_ = q;
+    const bool composes = q.postAA || picture != size;
+    if (picture_->width() != picture.x || picture_->height() != picture.y ||
+        picture_->samples() != q.samples || bool(composed_) != composes ||
+        (composed_ && (composed_->width() != size.x || composed_->height() != size.y)))
         makeScreen();
     shadowReady_ = false;
 }
@@ -155,7 +170,27 @@ void GlRenderBackend::ensureShadowMap(int size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool GlRenderBackend::ShadowCaster::operator==(const ShadowCaster& o) const {
+    return mesh == o.mesh && version == o.version && triangles == o.triangles && model == o.model;
+}
+
+bool GlRenderBackend::shadowsUnchanged(const LightSetup& light) {
+    std::vector<ShadowCaster> casters;
+    casters.reserve(light.casters.size());
+    for (const DrawItem& c : light.casters)
+        casters.push_back({c.mesh, c.mesh->version(), c.mesh->triangleCount(), c.model});
+    const bool same = shadowSize_ == light.shadowMapSize && shadowView_ == light.worldToShadow &&
+                      casters == shadowCasters_;
+    shadowCasters_ = std::move(casters);
+    shadowView_ = light.worldToShadow;
+    return same;
+}
+
 void GlRenderBackend::renderShadows(const LightSetup& light) {
+    worldToShadow_ = kShadowBias * light.worldToShadow;
+    shadowReady_ = true;
+    // Most frames move nothing that casts: the map drawn last time still holds.
+    if (shadowsUnchanged(light)) return;
     ensureShadowMap(light.shadowMapSize);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -178,8 +213,6 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    worldToShadow_ = kShadowBias * light.worldToShadow;
-    shadowReady_ = true;
 }
 
 void GlRenderBackend::bindTarget(RenderTexture& target, bool keepContents) {
@@ -248,7 +281,7 @@ void GlRenderBackend::setFrameUniforms(const GlProgram& p, const CameraPass& pas
 void GlRenderBackend::drawItem(const DrawItem& item, const CameraPass& pass,
                                const GlProgram*& bound) {
     const Shader& shader = item.material->shader();
-    const GlProgram& p = gl::programFor(shader);
+    const GlProgram& p = gl::programFor(shader, frameQuality_.lightShading);
     if (!p.ok) return;
     if (&p != bound) {
         glUseProgram(p.id);
@@ -291,7 +324,7 @@ void GlRenderBackend::drawParticles(const CameraPass& pass) {
     const GlProgram* bound = nullptr;
     for (const ParticleBatch& b : pass.particles) {
         const Shader& shader = b.material->shader();
-        const GlProgram& p = gl::programFor(shader);
+        const GlProgram& p = gl::programFor(shader, frameQuality_.lightShading);
         if (!p.ok) continue;
         if (&p != bound) {
             glUseProgram(p.id);
@@ -421,25 +454,38 @@ void GlRenderBackend::clear(RenderTexture& target, glm::vec4 color) {
     t.colorAhead = false;
 }
 
+RenderTexture& GlRenderBackend::finalPicture() {
+    return composed_ ? *composed_ : *picture_;
+}
+
 Painter2D& GlRenderBackend::beginOverlay() {
-    if (smoothed_) {
-        // The 3-D picture is smoothed into the other texture, which becomes the screen.
-        gl::textureFor(*screen_);
-        GlTarget& s = gl::targetFor(*smoothed_);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-        glViewport(0, 0, smoothed_->width(), smoothed_->height());
-        glFrontFace(GL_CCW);
-        drawFullScreen(*screen_, gl::fxaaShader(), nullptr);
-        s.needsResolve = false;
-        s.colorAhead = false;
-        std::swap(screen_, smoothed_);
+    if (composed_) {
+        // The 3-D picture is smoothed at its own size, then scaled up (when drawn smaller)
+        // into the full-size picture the UI is drawn over.
+        const bool sameSize =
+            picture_->width() == composed_->width() && picture_->height() == composed_->height();
+        RenderTexture& smoothed = sameSize ? *composed_ : *smallSmoothed_;
+        if (frameQuality_.postAA) {
+            gl::textureFor(*picture_);
+            GlTarget& s = gl::targetFor(smoothed);
+            glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+            glViewport(0, 0, smoothed.width(), smoothed.height());
+            glFrontFace(GL_CCW);
+            drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+            s.needsResolve = false;
+            s.colorAhead = false;
+            if (!sameSize) copy(smoothed, *composed_);
+        } else {
+            copy(*picture_, *composed_);
+        }
     }
-    GlTarget& t = gl::targetFor(*screen_);
-    if (t.needsResolve) gl::resolve(t, *screen_);
+    RenderTexture& out = finalPicture();
+    GlTarget& t = gl::targetFor(out);
+    if (t.needsResolve) gl::resolve(t, out);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glViewport(0, 0, screen_->width(), screen_->height());
+    glViewport(0, 0, out.width(), out.height());
     t.colorAhead = t.drawFbo != t.fbo;
-    painter_->begin({screen_->width(), screen_->height()});
+    painter_->begin({out.width(), out.height()});
     return *painter_;
 }
 
@@ -449,17 +495,22 @@ void GlRenderBackend::endOverlay() {
 }
 
 void GlRenderBackend::present() {
-    GlTarget& t = gl::targetFor(*screen_);
-    if (t.needsResolve) gl::resolve(t, *screen_);
+    RenderTexture& out = finalPicture();
+    GlTarget& t = gl::targetFor(out);
+    if (t.needsResolve) gl::resolve(t, out);
     const glm::ivec2 drawable = window_->drawableSize();
     const glm::ivec4 r = window_->screenRect();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (r.x > 0 || r.y > 0 || r.z < drawable.x || r.w < drawable.y) {
+        // The bars beside the picture.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-    glBlitFramebuffer(0, 0, screen_->width(), screen_->height(), r.x, r.y, r.x + r.z, r.y + r.w,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const bool same = out.width() == r.z && out.height() == r.w;
+    glBlitFramebuffer(0, 0, out.width(), out.height(), r.x, r.y, r.x + r.z, r.y + r.w,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->swap();
     const int fps = Application::targetFrameRate();
@@ -482,9 +533,10 @@ bool GlRenderBackend::readPixels(const RenderTexture& source, std::vector<float>
 }
 
 bool GlRenderBackend::readScreen(ImageData& out) {
-    GlTarget& t = gl::targetFor(*screen_);
-    if (t.needsResolve) gl::resolve(t, *screen_);
-    const int w = screen_->width(), h = screen_->height();
+    RenderTexture& picture = finalPicture();
+    GlTarget& t = gl::targetFor(picture);
+    if (t.needsResolve) gl::resolve(t, picture);
+    const int w = picture.width(), h = picture.height();
     std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

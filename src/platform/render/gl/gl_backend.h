@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 #include <memory>
+#include <vector>
 
 #include "platform/render/gl/gl_painter.h"
 #include "platform/render/render_backend.h"
@@ -15,9 +16,10 @@ struct GlProgram;
 
 // The OpenGL 3.3 renderer of a window. Cameras draw into the screen picture (a render
 // texture the size of the game's portrait screen, multisampled at the top quality tier, else
-// smoothed by a post-process before the UI is drawn over it); present() copies it into the
-// window, centred between bars when the window is wider than portrait, and swaps. The tier
-// follows what the renderer is and how long its frames take (render_quality.h).
+// smoothed by a post-process; on the lightest tier drawn smaller and scaled up), and the UI
+// is drawn over it at the screen's full size; present() copies that into the window, centred
+// between bars when the window is wider than portrait, and swaps. The tier follows what the
+// renderer is and how long its frames take (render_quality.h).
 class GlRenderBackend : public RenderBackend {
   public:
     explicit GlRenderBackend(std::unique_ptr<Window> window);
@@ -31,7 +33,7 @@ class GlRenderBackend : public RenderBackend {
     // Keeps the quality tier fixed (benchmarks and comparisons); -1 hands it back to the
     // governor.
     void forceQualityTier(int tier) { forcedTier_ = tier; }
-    RenderTexture& screen() override { return *screen_; }
+    RenderTexture& screen() override { return *picture_; }
     void beginFrame() override;
     void renderShadows(const LightSetup& light) override;
     void drawPass(const CameraPass& pass, RenderTexture& target) override;
@@ -46,8 +48,14 @@ class GlRenderBackend : public RenderBackend {
 
   private:
     struct DrawState;
+    // The size the 3-D picture is drawn at (smaller than the screen on the lightest tier).
+    glm::ivec2 pictureSize() const;
     void makeScreen();
+    // What the UI is drawn over and present() shows.
+    RenderTexture& finalPicture();
     void ensureShadowMap(int size);
+    // Whether the shadow map drawn last holds for this light and these casters.
+    bool shadowsUnchanged(const LightSetup& light);
     // Binds a render texture for drawing; keepContents: the pass draws over what is there.
     void bindTarget(RenderTexture& target, bool keepContents);
     void applyState(const Shader& shader);
@@ -57,10 +65,12 @@ class GlRenderBackend : public RenderBackend {
     void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values);
 
     std::unique_ptr<Window> window_;
-    std::unique_ptr<RenderTexture> screen_;
-    std::unique_ptr<RenderTexture> smoothed_;  // the post-process's target; swapped with screen_
+    std::unique_ptr<RenderTexture> picture_;        // what cameras draw into
+    std::unique_ptr<RenderTexture> composed_;       // the picture smoothed or scaled up, or null
+    std::unique_ptr<RenderTexture> smallSmoothed_;  // a smaller picture smoothed, or null
     QualityGovernor governor_;
     int tier_ = 0;
+    QualityTier frameQuality_;  // the tier's settings for the frame being drawn
     int forcedTier_ = -1;
     double frameStart_ = 0;
     std::unique_ptr<gl::GlPainter> painter_;
@@ -68,6 +78,16 @@ class GlRenderBackend : public RenderBackend {
     int shadowSize_ = 0;
     bool shadowReady_ = false;
     glm::mat4 worldToShadow_{1};
+    // What the shadow map was last drawn from.
+    struct ShadowCaster {
+        const Mesh* mesh;
+        uint32_t version;
+        size_t triangles;
+        glm::mat4 model;
+        bool operator==(const ShadowCaster& o) const;
+    };
+    std::vector<ShadowCaster> shadowCasters_;
+    glm::mat4 shadowView_{0};
     GLuint white_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
     size_t particleIndexQuads_ = 0;

@@ -118,8 +118,15 @@ void GlPainter::useImage(GLuint texture) {
     texture_ = texture;
 }
 
+void GlPainter::useMode(Mode mode) {
+    if (mode == mode_) return;
+    flush();
+    mode_ = mode;
+}
+
 void GlPainter::quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour,
                      Mode mode) {
+    useMode(mode);
     PainterVertex v{a, uvA, colour};
     v.borderMode.y = float(mode);
     vertices_.push_back(v);
@@ -152,7 +159,7 @@ void GlPainter::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(PainterVertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    const GlProgram& program = programFor(painterShader());
+    const GlProgram& program = programFor(painterShader(mode_));
     glUseProgram(program.id);
     glUniform2f(program.screenSize, float(size_.x), float(size_.y));
     glUniform1i(glGetUniformLocation(program.id, "_MainTex"), 0);
@@ -228,6 +235,7 @@ void GlPainter::drawRoundedRect(const RoundedRect& s) {
     const glm::vec2 b = glm::min(s.max + margin, glm::vec2(s.clip.z, s.clip.w));
     if (b.x <= a.x || b.y <= a.y) return;
     useImage(imageTexture(s.image));
+    useMode(kShape);
     const glm::vec2 centre = (s.min + s.max) * 0.5f;
     const glm::vec2 half = size * 0.5f;
     const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));

@@ -73,6 +73,8 @@ class GlPainter : public Painter2D {
     };
 
     void useImage(GLuint texture);
+    // Quads of another mode start a new batch: each mode has its own program.
+    void useMode(Mode mode);
     void quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour, Mode mode);
     void flush();
     GLuint imageTexture(const ImageData* image);
@@ -85,6 +87,7 @@ class GlPainter : public Painter2D {
     size_t indexCapacity_ = 0;
     glm::ivec2 size_{1};
     GLuint texture_ = 0;
+    Mode mode_ = kImage;
     std::vector<PainterVertex> vertices_;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
     glm::ivec2 shelf_{0};  // next free texel on the current shelf

@@ -16,9 +16,16 @@ const std::set<std::string, std::less<>> kEngineUniforms = {
     "uAmbientSky",     "uAmbientGround", "uShadowMap",  "uWorldToShadow",  "uShadowStrength",
     "uShadowTexel",    "uShadowSoft"};
 
-GLuint compile(GLenum stage, const std::string& source, const std::string& name) {
+// A shader's programs: the full one and the light variant, each made when first asked for.
+struct GlProgramSet : GpuObject {
+    std::unique_ptr<GlProgram> variants[2];
+};
+
+GLuint compile(GLenum stage, const std::string& source, const std::string& name,
+               bool lightShading) {
     const std::string header = std::string("#version 330 core\n#define ") +
-                               (stage == GL_VERTEX_SHADER ? "VERTEX" : "FRAGMENT") + "\n#line 1\n";
+                               (stage == GL_VERTEX_SHADER ? "VERTEX" : "FRAGMENT") + "\n" +
+                               (lightShading ? "#define LIGHT_SHADING\n" : "") + "#line 1\n";
     const std::string full = header + source;
     const char* text = full.c_str();
     const GLuint s = glCreateShader(stage);
@@ -72,12 +79,17 @@ GlProgram::~GlProgram() {
     if (context == liveContext() && id) glDeleteProgram(id);
 }
 
-GlProgram& programFor(const Shader& shader) {
-    if (GlProgram* p = current<GlProgram>(shader.gpu())) return *p;
-    auto p = std::make_unique<GlProgram>();
+GlProgram& programFor(const Shader& shader, bool lightShading) {
+    GlProgramSet* set = current<GlProgramSet>(shader.gpu());
+    if (!set) set = &store(shader.gpu(), std::make_unique<GlProgramSet>());
+    std::unique_ptr<GlProgram>& slot = set->variants[lightShading ? 1 : 0];
+    if (slot) return *slot;
+    slot = std::make_unique<GlProgram>();
+    GlProgram* p = slot.get();
     p->context = liveContext();
-    const GLuint vs = compile(GL_VERTEX_SHADER, shader.source, shader.name);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, shader.source, shader.name) : 0;
+    const GLuint vs = compile(GL_VERTEX_SHADER, shader.source, shader.name, lightShading);
+    const GLuint fs =
+        vs ? compile(GL_FRAGMENT_SHADER, shader.source, shader.name, lightShading) : 0;
     if (vs && fs) {
         p->id = glCreateProgram();
         glAttachShader(p->id, vs);
@@ -117,7 +129,7 @@ GlProgram& programFor(const Shader& shader) {
         glUseProgram(p->id);
         if (p->shadowMap >= 0) glUniform1i(p->shadowMap, kShadowUnit);
     }
-    return store(shader.gpu(), std::move(p));
+    return *p;
 }
 
 void applyProperties(const GlProgram& program, const PropertyBlock& material,

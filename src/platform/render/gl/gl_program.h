@@ -35,9 +35,10 @@ struct GlProgram : GpuObject {
     ~GlProgram() override;
 };
 
-// The program of a shader, compiled on first use. A shader that fails to compile is
+// The program of a shader, compiled on first use; the light variant is compiled with
+// LIGHT_SHADING defined (the lighter quality tiers). A shader that fails to compile is
 // reported once (with the driver's log) and yields a program with ok == false.
-GlProgram& programFor(const Shader& shader);
+GlProgram& programFor(const Shader& shader, bool lightShading = false);
 
 // Texture units below this are for material textures; the shadow map has its own unit.
 constexpr GLint kShadowUnit = 15;

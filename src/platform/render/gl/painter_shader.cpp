@@ -3,12 +3,11 @@
 #include <cassert>
 
 namespace engine::gl {
+namespace {
 
-const Shader& painterShader() {
-    static const Shader& s = []() -> const Shader& {
-        auto* shader = new Shader();  // lives for the whole run, like the program it names
-        std::string error;
-        [[maybe_unused]] const bool ok = Shader::parse("Hidden/Painter", R"(
+// The three programs share one text; each is compiled for one mode, so that a pixel runs
+// only its own mode's code (a CPU rasteriser pays for every branch of a shader).
+constexpr const char* kSource = R"(
 #pragma blend alpha
 #pragma ztest off
 #pragma zwrite off
@@ -56,15 +55,11 @@ float roundedBox(vec2 p, vec2 h, float r) {
 }
 
 void main() {
-    float mode = vBorderMode.y;
-    if (mode < 0.5) {
-        fragColor = vColor * texture(_MainTex, vUV);
-        return;
-    }
-    if (mode < 1.5) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r);
-        return;
-    }
+#if defined(MODE_IMAGE)
+    fragColor = vColor * texture(_MainTex, vUV);
+#elif defined(MODE_GLYPH)
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r);
+#else
     float d = roundedBox(vLocal, vShape.xy, vShape.z);
     float pixel = max(fwidth(d), 1e-3);
     float softness = vShape.w;
@@ -81,14 +76,27 @@ void main() {
         fill = vec4(a > 0.0 ? rgb / a : fill.rgb, a);
     }
     fragColor = vec4(fill.rgb, fill.a * inside);
+#endif
 }
 #endif
-)",
-                                                       *shader, error);
-        assert(ok && "the painter shader does not parse");
-        return *shader;
-    }();
-    return s;
+)";
+
+const Shader& build(const char* name, const char* define) {
+    auto* shader = new Shader();  // lives for the whole run, like the program it names
+    std::string error;
+    [[maybe_unused]] const bool ok =
+        Shader::parse(name, std::string("#define ") + define + "\n" + kSource, *shader, error);
+    assert(ok && "the painter shader does not parse");
+    return *shader;
+}
+
+}  // namespace
+
+const Shader& painterShader(int mode) {
+    static const Shader& image = build("Hidden/PainterImage", "MODE_IMAGE");
+    static const Shader& glyph = build("Hidden/PainterGlyph", "MODE_GLYPH");
+    static const Shader& shape = build("Hidden/PainterShape", "MODE_SHAPE");
+    return mode == 0 ? image : mode == 1 ? glyph : shape;
 }
 
 }  // namespace engine::gl
