@@ -81,7 +81,7 @@ void main() {
 #endif
 )";
 
-const Shader& build(const char* name, const char* define) {
+const Shader& buildMode(const char* name, const char* define) {
     auto* shader = new Shader();  // lives for the whole run, like the program it names
     std::string error;
     [[maybe_unused]] const bool ok =
@@ -93,9 +93,9 @@ const Shader& build(const char* name, const char* define) {
 }  // namespace
 
 const Shader& painterShader(int mode) {
-    static const Shader& image = build("Hidden/PainterImage", "MODE_IMAGE");
-    static const Shader& glyph = build("Hidden/PainterGlyph", "MODE_GLYPH");
-    static const Shader& shape = build("Hidden/PainterShape", "MODE_SHAPE");
+    static const Shader& image = buildMode("Hidden/PainterImage", "MODE_IMAGE");
+    static const Shader& glyph = buildMode("Hidden/PainterGlyph", "MODE_GLYPH");
+    static const Shader& shape = buildMode("Hidden/PainterShape", "MODE_SHAPE");
     return mode == 0 ? image : mode == 1 ? glyph : shape;
 }
 
