@@ -3,13 +3,13 @@
 // the window's GL context is current.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 #include <atomic>
 #include <clocale>
 
 #include "platform/core/log.h"
+#include "platform/net/mpv_library.h"
 #include "platform/net/video_player.h"
 #include "platform/render/gl/gl_objects.h"
 #include "platform/render/texture.h"
@@ -57,8 +57,8 @@ class MpvVideoBackend final : public VideoBackend {
   public:
     ~MpvVideoBackend() override {
         // The render context goes first, while the GL context is still there.
-        if (render_) mpv_render_context_free(render_);
-        if (mpv_) mpv_terminate_destroy(mpv_);
+        if (render_) lib_->renderContextFree(render_);
+        if (mpv_) lib_->terminateDestroy(mpv_);
     }
 
     void play(const std::string& url, bool loop, bool mute) override {
@@ -68,12 +68,12 @@ class MpvVideoBackend final : public VideoBackend {
             state_ = VideoState::Failed;
             return;
         }
-        mpv_set_property_string(mpv_, "loop-file", loop ? "inf" : "no");
-        mpv_set_property_string(mpv_, "mute", mute ? "yes" : "no");
+        lib_->setPropertyString(mpv_, "loop-file", loop ? "inf" : "no");
+        lib_->setPropertyString(mpv_, "mute", mute ? "yes" : "no");
         const char* cmd[] = {"loadfile", url.c_str(), "replace", nullptr};
-        if (const int rc = mpv_command(mpv_, cmd); rc < 0) {
+        if (const int rc = lib_->command(mpv_, cmd); rc < 0) {
             state_ = VideoState::Failed;
-            error_ = mpv_error_string(rc);
+            error_ = lib_->errorString(rc);
             return;
         }
         state_ = VideoState::Preparing;
@@ -82,7 +82,7 @@ class MpvVideoBackend final : public VideoBackend {
     void stop() override {
         if (mpv_ && state_ != VideoState::Stopped) {
             const char* cmd[] = {"stop", nullptr};
-            mpv_command(mpv_, cmd);
+            lib_->command(mpv_, cmd);
         }
         state_ = VideoState::Stopped;
     }
@@ -91,7 +91,7 @@ class MpvVideoBackend final : public VideoBackend {
         if (!mpv_) return;
         if (wake_.exchange(false)) takeEvents();
         if (!render_ || !redraw_.exchange(false)) return;
-        if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return;
+        if (!(lib_->renderContextUpdate(render_) & MPV_RENDER_UPDATE_FRAME)) return;
         if (!target || state_ == VideoState::Stopped) return;
         const SavedGlState saved;
         const gl::GlTarget& t = gl::targetFor(*target);
@@ -101,7 +101,7 @@ class MpvVideoBackend final : public VideoBackend {
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_render(render_, params) >= 0) ++frames_;
+        if (lib_->renderContextRender(render_, params) >= 0) ++frames_;
     }
 
     VideoState state() const override { return state_; }
@@ -112,9 +112,10 @@ class MpvVideoBackend final : public VideoBackend {
   private:
     bool ensureStarted() {
         if (mpv_) return render_ != nullptr;
+        if (!lib_ && !(lib_ = MpvLibrary::get(error_))) return false;
         // mpv reads numbers with the C locale's decimal point.
         std::setlocale(LC_NUMERIC, "C");
-        mpv_ = mpv_create();
+        mpv_ = lib_->create();
         if (!mpv_) {
             error_ = "libmpv could not start";
             return false;
@@ -139,13 +140,13 @@ class MpvVideoBackend final : public VideoBackend {
               {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto]"},
               {"idle", "yes"},
               {"keep-open", "no"}})
-            if (mpv_set_option_string(mpv_, name, value) < 0)
+            if (lib_->setOptionString(mpv_, name, value) < 0)
                 logWarning(std::string("libmpv does not take the option ") + name);
-        if (const int rc = mpv_initialize(mpv_); rc < 0) {
-            error_ = mpv_error_string(rc);
+        if (const int rc = lib_->initialize(mpv_); rc < 0) {
+            error_ = lib_->errorString(rc);
             return false;
         }
-        mpv_set_wakeup_callback(
+        lib_->setWakeupCallback(
             mpv_, [](void* self) { static_cast<MpvVideoBackend*>(self)->wake_ = true; }, this);
         mpv_opengl_init_params gl{procAddress, nullptr};
         const char* api = MPV_RENDER_API_TYPE_OPENGL;
@@ -154,20 +155,20 @@ class MpvVideoBackend final : public VideoBackend {
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         {
             const SavedGlState saved;
-            if (const int rc = mpv_render_context_create(&render_, mpv_, params); rc < 0) {
-                error_ = std::string("no OpenGL rendering: ") + mpv_error_string(rc);
+            if (const int rc = lib_->renderContextCreate(&render_, mpv_, params); rc < 0) {
+                error_ = std::string("no OpenGL rendering: ") + lib_->errorString(rc);
                 render_ = nullptr;
                 return false;
             }
         }
-        mpv_render_context_set_update_callback(
+        lib_->renderContextSetUpdateCallback(
             render_, [](void* self) { static_cast<MpvVideoBackend*>(self)->redraw_ = true; }, this);
         return true;
     }
 
     void takeEvents() {
         for (;;) {
-            const mpv_event* e = mpv_wait_event(mpv_, 0);
+            const mpv_event* e = lib_->waitEvent(mpv_, 0);
             if (e->event_id == MPV_EVENT_NONE) return;
             if (e->event_id == MPV_EVENT_FILE_LOADED && state_ == VideoState::Preparing) {
                 state_ = VideoState::Playing;
@@ -176,7 +177,7 @@ class MpvVideoBackend final : public VideoBackend {
                 // A stop or a replacing play ends the old file too; only its own end counts.
                 if (end->reason == MPV_END_FILE_REASON_ERROR && state_ != VideoState::Stopped) {
                     state_ = VideoState::Failed;
-                    error_ = mpv_error_string(end->error);
+                    error_ = lib_->errorString(end->error);
                 } else if (end->reason == MPV_END_FILE_REASON_EOF &&
                            state_ == VideoState::Playing) {
                     state_ = VideoState::Stopped;
@@ -185,6 +186,7 @@ class MpvVideoBackend final : public VideoBackend {
         }
     }
 
+    const MpvLibrary* lib_ = nullptr;  // set with mpv_
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> wake_{false};
