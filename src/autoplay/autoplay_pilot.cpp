@@ -48,7 +48,8 @@ const char* stateName(Enums::UISTATE s) {
     return "?";
 }
 
-bool shown(const engine::Ref<engine::Button>& button) {
+// A button a player could press now: on screen and interactable.
+bool pressable(const engine::Ref<engine::Button>& button) {
     const engine::Button* b = button.get();
     return b && b->gameObject().activeInHierarchy() && b->interactable();
 }
@@ -202,7 +203,7 @@ void AutoplayPilot::decide() {
             if (skipOnMenu_) {
                 skipOnMenu_ = false;
                 const ::UIGameplay* overlay = ui->uiGameplay.get();
-                if (overlay && shown(overlay->skipLevel)) {
+                if (overlay && pressable(overlay->skipLevel)) {
                     skipping_ = true;
                     press(overlay->skipLevel);
                     return;
@@ -277,11 +278,11 @@ void AutoplayPilot::decideLose() {
     ::UILose* lose = ui->uiLose.get();
     if (!lose) return;
     const std::string choice = plan.take(AutoplayPlan::Point::Lose).value_or("restart");
-    if (choice == "rewind" && shown(lose->rewind)) {
+    if (choice == "rewind" && pressable(lose->rewind)) {
         press(lose->rewind);
         return;
     }
-    if (choice == "skip" && shown(lose->skipLevel)) {
+    if (choice == "skip" && pressable(lose->skipLevel)) {
         skipping_ = true;
         press(lose->skipLevel);
         return;
@@ -303,13 +304,13 @@ void AutoplayPilot::decideWin() {
     const std::string choice = plan.take(AutoplayPlan::Point::Win).value_or("claim");
     if (choice == "claim-ad") {
         for (const auto& b : {win->doubleGemAds, win->tripleGemAds})
-            if (shown(b)) {
+            if (pressable(b)) {
                 press(b);
                 return;
             }
         say("claim-ad not offered: claim");
     }
-    press(shown(win->claimButton) ? win->claimButton : win->nextButton);
+    press(pressable(win->claimButton) ? win->claimButton : win->nextButton);
 }
 
 void AutoplayPilot::drag(glm::vec2 from, glm::vec2 to) {

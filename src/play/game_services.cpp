@@ -2,6 +2,7 @@
 
 #include "assets/resources_manager.h"
 #include "assets/sound_manager.h"
+#include "services/ads_manager.h"
 #include "services/vibrate_controller.h"
 #include "stage/game_manager.h"
 
@@ -17,4 +18,9 @@ void spawnEffect(const std::string& id, glm::vec3 position, float lifeTime) {
 
 void playSound(Enums::SFX sfx) {
     if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
+}
+
+AdsManager* ads() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->adsManager.get() : nullptr;
 }

@@ -6,19 +6,9 @@
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
 #include "services/zorvik.h"
+#include "shop/shop_names.h"
 
 GLIMMET_REGISTER_COMPONENT(GlimmetEquipment, "GlimmetEquipment");
-
-namespace {
-
-std::string withoutClone(std::string name) {
-    static constexpr std::string_view kClone = "(Clone)";
-    for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone))
-        name.erase(at, kClone.size());
-    return name;
-}
-
-}  // namespace
 
 void GlimmetEquipment::start() {
     std::vector<engine::Ref<BodyPart>> found;

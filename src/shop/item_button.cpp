@@ -1,6 +1,5 @@
 #include "shop/item_button.h"
 
-#include "assets/sound_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
@@ -8,37 +7,22 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "play/new_trajectory.h"
 #include "services/ads_manager.h"
 #include "shop/shop.h"
+#include "shop/shop_names.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_refs.h"
 
 GLIMMET_REGISTER_COMPONENT(ItemButton, "ItemButton");
 
 namespace {
 
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
-}
-
-void setActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (engine::GameObject* g = go.get()) g->setActive(active);
-}
-
-AdsManager* ads() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->adsManager.get() : nullptr;
-}
-
 UserData* record() {
     UIManager* ui = UIManager::Instance.get();
     return ui ? &ui->userData : nullptr;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace

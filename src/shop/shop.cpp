@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "assets/sound_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -13,9 +12,11 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "play/new_trajectory.h"
 #include "shop/glimmet_equipment.h"
 #include "shop/item_button.h"
+#include "shop/shop_names.h"
 #include "stage/game_manager.h"
 #include "ui/currency.h"
 #include "ui/scroll_snapping.h"
@@ -25,22 +26,6 @@
 GLIMMET_REGISTER_COMPONENT(Shop, "Shop");
 
 namespace {
-
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string withoutClone(std::string name) {
-    static constexpr std::string_view kClone = "(Clone)";
-    for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone))
-        name.erase(at, kClone.size());
-    return name;
-}
 
 void connect(const engine::Ref<engine::Button>& button, engine::Ref<Shop> shop,
              void (Shop::*action)()) {

@@ -1,17 +1,13 @@
 // The catalogue of everything the shop sells, in the order the shop shows it.
 #include "assets/resources_manager.h"
 #include "shop/shop.h"
+#include "shop/shop_names.h"
 
 namespace {
 
 std::shared_ptr<const engine::Sprite> sprite(const std::string& name) {
     const ResourcesManager* r = ResourcesManager::Instance.get();
     return r ? r->GetSprite(name) : nullptr;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "assets/sound_manager.h"
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -17,33 +16,22 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/rect_transform.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "play/new_trajectory.h"
 #include "services/ads_manager.h"
 #include "stage/game_manager.h"
 #include "stage/section.h"
 #include "ui/overlay_parts.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_refs.h"
 
 GLIMMET_REGISTER_COMPONENT(UIGameplay, "UIGameplay");
 GLIMMET_ANIMATION_EVENT(UIGameplay, "PauseGame", &UIGameplay::PauseGame);
 
 namespace {
 
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
-}
-
-AdsManager* ads() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->adsManager.get() : nullptr;
-}
-
 void setText(const engine::Ref<engine::Text>& label, int value) {
     if (engine::Text* t = label.get()) t->setText(std::to_string(value));
-}
-
-void setActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (engine::GameObject* g = go.get()) g->setActive(active);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ui/ui_lose.h"
 
-#include "assets/sound_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -10,31 +9,20 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "services/ads_manager.h"
 #include "stage/game_manager.h"
 #include "ui/ui_gameplay.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_refs.h"
 
 GLIMMET_REGISTER_COMPONENT(UILose, "UILose");
 
 namespace {
 
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
-}
-
-AdsManager* ads() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->adsManager.get() : nullptr;
-}
-
 bool advertReady() {
     AdsManager* adverts = ads();
     return adverts && adverts->IsRewardedVideoReady();
-}
-
-void setShown(const engine::Ref<engine::Button>& button, bool shown) {
-    if (engine::Button* b = button.get()) b->gameObject().setActive(shown);
 }
 
 }  // namespace

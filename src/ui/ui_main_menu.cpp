@@ -9,6 +9,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "ui/ui_manager.h"
 
 GLIMMET_REGISTER_COMPONENT(UIMainMenu, "UIMainMenu");
@@ -20,10 +21,6 @@ void show(const engine::Ref<engine::Button>& button,
           const std::shared_ptr<const engine::Sprite>& sprite) {
     if (engine::Button* b = button.get())
         if (engine::Image* image = b->image()) image->sprite = sprite;
-}
-
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/widgets/event_system.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "play/rotator.h"
 #include "services/ads_manager.h"
 #include "services/sdk_controller.h"
@@ -28,6 +29,7 @@
 #include "ui/ui_lose.h"
 #include "ui/ui_main_menu.h"
 #include "ui/ui_pause.h"
+#include "ui/ui_refs.h"
 #include "ui/ui_win.h"
 
 GLIMMET_REGISTER_COMPONENT(UIManager, "UIManager");
@@ -88,15 +90,6 @@ void moveCamera(engine::Camera& c, float size, float sizeSeconds, glm::vec3 posi
         size, sizeSeconds);
     engine::Tweens::move(go, position, seconds);
     engine::Tweens::rotate(go, euler, seconds);
-}
-
-void setActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (engine::GameObject* g = go.get()) g->setActive(active);
-}
-
-AdsManager* ads() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->adsManager.get() : nullptr;
 }
 
 void showCrossPromotion(bool show) {

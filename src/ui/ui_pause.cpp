@@ -1,6 +1,5 @@
 #include "ui/ui_pause.h"
 
-#include "assets/sound_manager.h"
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -9,6 +8,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "play/game_services.h"
 #include "play/new_trajectory.h"
 #include "stage/game_manager.h"
 #include "ui/ui_manager.h"
@@ -19,10 +19,6 @@ GLIMMET_ANIMATION_EVENT(UIPause, "Resume", &UIPause::Resume);
 GLIMMET_ANIMATION_EVENT(UIPause, "BackToMainMenu", &UIPause::BackToMainMenu);
 
 namespace {
-
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
-}
 
 void hidePreview() {
     if (GameManager* gm = GameManager::Instance())

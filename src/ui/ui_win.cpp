@@ -1,6 +1,5 @@
 #include "ui/ui_win.h"
 
-#include "assets/sound_manager.h"
 #include "platform/anim/animation_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -12,28 +11,17 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "play/animation_object_manager.h"
+#include "play/game_services.h"
 #include "services/ads_manager.h"
 #include "stage/game_manager.h"
 #include "ui/currency.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_refs.h"
 
 GLIMMET_REGISTER_COMPONENT(UIWin, "UIWin");
 GLIMMET_ANIMATION_EVENT(UIWin, "AfterCoin", &UIWin::AfterCoin);
 
 namespace {
-
-void playSound(Enums::SFX sfx) {
-    if (SoundManager* s = SoundManager::Instance.get()) s->PlaySound(sfx);
-}
-
-AdsManager* ads() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->adsManager.get() : nullptr;
-}
-
-void setShown(const engine::Ref<engine::Button>& button, bool shown) {
-    if (engine::Button* b = button.get()) b->gameObject().setActive(shown);
-}
 
 bool shown(const engine::Ref<engine::Button>& button) {
     const engine::Button* b = button.get();

@@ -23,14 +23,14 @@ using Enums::SFX;
 
 namespace {
 
-std::filesystem::path contentResources() {
+std::filesystem::path shippedResources() {
     return std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources";
 }
 
 class SoundManagerTest : public StoreTest {
   protected:
     SoundManagerTest() {
-        Resources::setRoot(contentResources());
+        Resources::setRoot(shippedResources());
         auto backend = std::make_unique<NullAudioBackend>();
         audio = backend.get();
         eng.addModule(std::make_unique<AudioModule>(std::move(backend)));
@@ -38,7 +38,7 @@ class SoundManagerTest : public StoreTest {
     }
     ~SoundManagerTest() override {
         Resources::clearCache();
-        Resources::setRoot(contentResources());
+        Resources::setRoot(shippedResources());
     }
 
     struct Host : Component {};
@@ -242,7 +242,7 @@ class DamagedClipsTest : public SoundManagerTest {
   protected:
     DamagedClipsTest() {
         std::filesystem::create_directories(root / "Audio");
-        for (const auto& entry : std::filesystem::directory_iterator(contentResources() / "Audio"))
+        for (const auto& entry : std::filesystem::directory_iterator(shippedResources() / "Audio"))
             if (entry.path().stem() != "Gem" && entry.path().stem() != "Stone")
                 std::filesystem::copy_file(entry.path(), root / "Audio" / entry.path().filename());
         std::ofstream(root / "Audio/Stone.wav") << "not a sound at all";

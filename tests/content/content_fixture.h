@@ -42,6 +42,8 @@ inline const Catcher* pathReaches(glm::vec3 start, const engine::GameObject& tar
         return p;
     };
     constexpr int kSamples = 4;
+    // Nothing moves while the path is probed: the physics syncs once for all its queries.
+    const engine::Physics::QueryBatch batch;
     for (int i = 0; i + 1 < NewTrajectory::kDots; ++i)
         for (int s = 0; s < kSamples; ++s)
             for (engine::Collider* c : engine::Physics::sphereOverlap(

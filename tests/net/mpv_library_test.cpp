@@ -18,7 +18,7 @@ bool mapped(const std::string& library) {
 TEST(MpvLibraryTest, OpensOnFirstUseWithEveryEntryPoint) {
     EXPECT_FALSE(mapped("libmpv.so")) << "the program links libmpv: every run would map it";
     std::string error;
-    const engine::MpvLibrary* mpv = engine::MpvLibrary::get(error);
+    const engine::MpvLibrary* mpv = engine::mpvLibrary(error);
     ASSERT_TRUE(mpv) << error;
     EXPECT_TRUE(mapped("libmpv.so"));
     // A client made and destroyed through the resolved entry points.
@@ -28,7 +28,7 @@ TEST(MpvLibraryTest, OpensOnFirstUseWithEveryEntryPoint) {
     EXPECT_EQ(mpv->initialize(handle), 0);
     EXPECT_STRNE(mpv->errorString(MPV_ERROR_INVALID_PARAMETER), "");
     mpv->terminateDestroy(handle);
-    EXPECT_EQ(engine::MpvLibrary::get(error), mpv) << "loaded once for the run";
+    EXPECT_EQ(engine::mpvLibrary(error), mpv) << "loaded once for the run";
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class AnimationEvents {
 
 #define GLIMMET_EVENT_CONCAT_INNER(a, b) a##b
 #define GLIMMET_EVENT_CONCAT(a, b) GLIMMET_EVENT_CONCAT_INNER(a, b)
-#define GLIMMET_ANIMATION_EVENT(Type, Name, Operation)                                     \
-    [[maybe_unused]] static const bool GLIMMET_EVENT_CONCAT(glimmetAnimEvent_, __LINE__) = \
+#define GLIMMET_ANIMATION_EVENT(Type, Name, Operation)                                        \
+    [[maybe_unused]] static const bool GLIMMET_EVENT_CONCAT(glimmetAnimEvent_, __COUNTER__) = \
         ::engine::AnimationEvents::add<Type>(Name, Operation)
 
 }  // namespace engine

@@ -52,8 +52,8 @@ class StateBehaviourRegistry {
 #define GLIMMET_BEHAVIOUR_CONCAT(a, b) GLIMMET_BEHAVIOUR_CONCAT_INNER(a, b)
 // Registers Type under Name, e.g.
 // GLIMMET_REGISTER_STATE_BEHAVIOUR(GlimmetAnimationController, "GlimmetAnimationController").
-#define GLIMMET_REGISTER_STATE_BEHAVIOUR(Type, Name)                                           \
-    [[maybe_unused]] static const bool GLIMMET_BEHAVIOUR_CONCAT(glimmetBehaviour_, __LINE__) = \
+#define GLIMMET_REGISTER_STATE_BEHAVIOUR(Type, Name)                                              \
+    [[maybe_unused]] static const bool GLIMMET_BEHAVIOUR_CONCAT(glimmetBehaviour_, __COUNTER__) = \
         ::engine::StateBehaviourRegistry::add<Type>(Name)
 
 }  // namespace engine

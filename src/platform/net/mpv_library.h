@@ -1,15 +1,16 @@
 #pragma once
 
 #include <mpv/client.h>
-#include <mpv/render.h>
+#include <mpv/render_gl.h>
 
 #include <string>
 
 namespace engine {
 
-// libmpv's entry points, resolved when the first video plays rather than when the program
-// starts: libmpv brings its whole decoder stack (FFmpeg and some hundred libraries, about
-// 45 MB resident), which a run that shows no video never needs. Thread-safe.
+// libmpv's entry points, taken from the library when the first video plays. libmpv brings in
+// some two hundred other libraries (the whole of FFmpeg, audio and video output back-ends);
+// linking them into the program would make every start, headless runs included, map and
+// relocate them all for a video most runs never play.
 struct MpvLibrary {
     decltype(&mpv_create) create;
     decltype(&mpv_initialize) initialize;
@@ -25,10 +26,10 @@ struct MpvLibrary {
     decltype(&mpv_render_context_render) renderContextRender;
     decltype(&mpv_render_context_update) renderContextUpdate;
     decltype(&mpv_render_context_set_update_callback) renderContextSetUpdateCallback;
-
-    // The loaded library (loaded on the first call, kept for the run), or null with the
-    // reason when it is not installed or lacks an entry point.
-    static const MpvLibrary* get(std::string& error);
 };
+
+// The library of the client API this program was built against, loaded once; null when it
+// cannot be loaded or lacks an entry point, with the reason in `error`.
+const MpvLibrary* mpvLibrary(std::string& error);
 
 }  // namespace engine

@@ -3,8 +3,6 @@
 // the window's GL context is current.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <mpv/render_gl.h>
-
 #include <atomic>
 #include <clocale>
 
@@ -112,7 +110,7 @@ class MpvVideoBackend final : public VideoBackend {
   private:
     bool ensureStarted() {
         if (mpv_) return render_ != nullptr;
-        if (!lib_ && !(lib_ = MpvLibrary::get(error_))) return false;
+        if (!lib_ && !(lib_ = mpvLibrary(error_))) return false;
         // mpv reads numbers with the C locale's decimal point.
         std::setlocale(LC_NUMERIC, "C");
         mpv_ = lib_->create();
@@ -186,7 +184,7 @@ class MpvVideoBackend final : public VideoBackend {
         }
     }
 
-    const MpvLibrary* lib_ = nullptr;  // set with mpv_
+    const MpvLibrary* lib_ = nullptr;
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> wake_{false};

@@ -30,8 +30,8 @@ class ComponentRegistry {
 #define GLIMMET_CONCAT_INNER(a, b) a##b
 #define GLIMMET_CONCAT(a, b) GLIMMET_CONCAT_INNER(a, b)
 // Registers Type under Name, e.g. GLIMMET_REGISTER_COMPONENT(Anim::Grow, "Grow").
-#define GLIMMET_REGISTER_COMPONENT(Type, Name)                                       \
-    [[maybe_unused]] static const bool GLIMMET_CONCAT(glimmetComponent_, __LINE__) = \
+#define GLIMMET_REGISTER_COMPONENT(Type, Name)                                          \
+    [[maybe_unused]] static const bool GLIMMET_CONCAT(glimmetComponent_, __COUNTER__) = \
         ::engine::ComponentRegistry::add<Type>(Name)
 
 }  // namespace engine

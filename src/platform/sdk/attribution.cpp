@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-struct State {
+struct AttributionState {
     std::mutex mutex;
     std::string devKey;
     std::string appId;
@@ -19,8 +19,8 @@ struct State {
     bool started = false;
 };
 
-State& state() {
-    static State s;
+AttributionState& attributionState() {
+    static AttributionState s;
     return s;
 }
 
@@ -37,37 +37,37 @@ void deliver(const std::string& objectName, const std::map<std::string, std::str
 }  // namespace
 
 void Attribution::setDevKey(std::string key) {
-    std::lock_guard lock(state().mutex);
-    state().devKey = std::move(key);
+    std::lock_guard lock(attributionState().mutex);
+    attributionState().devKey = std::move(key);
 }
 
 void Attribution::setIsDebug(bool debug) {
-    std::lock_guard lock(state().mutex);
-    state().debug = debug;
+    std::lock_guard lock(attributionState().mutex);
+    attributionState().debug = debug;
 }
 
 bool Attribution::isDebug() {
-    std::lock_guard lock(state().mutex);
-    return state().debug;
+    std::lock_guard lock(attributionState().mutex);
+    return attributionState().debug;
 }
 
 void Attribution::setAppId(std::string appId) {
-    std::lock_guard lock(state().mutex);
-    state().appId = std::move(appId);
+    std::lock_guard lock(attributionState().mutex);
+    attributionState().appId = std::move(appId);
 }
 
 bool Attribution::isStarted() {
-    std::lock_guard lock(state().mutex);
-    return state().started;
+    std::lock_guard lock(attributionState().mutex);
+    return attributionState().started;
 }
 
 void Attribution::start(std::string devKey, std::string receiverObject) {
     std::string appId;
     {
-        std::lock_guard lock(state().mutex);
-        state().devKey = devKey;
-        state().started = true;
-        appId = state().appId;
+        std::lock_guard lock(attributionState().mutex);
+        attributionState().devKey = devKey;
+        attributionState().started = true;
+        appId = attributionState().appId;
     }
     answerLater([devKey, appId, receiverObject]() -> std::function<void()> {
         std::map<std::string, std::string> data;

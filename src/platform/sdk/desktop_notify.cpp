@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-struct State {
+struct NotifyState {
     std::mutex mutex;
     bool shown = true;
     bool initialised = false;
@@ -20,8 +20,8 @@ struct State {
     uint32_t nextKeptId = 1;
 };
 
-State& state() {
-    static State s;
+NotifyState& notifyState() {
+    static NotifyState s;
     return s;
 }
 
@@ -35,7 +35,7 @@ bool sessionBusPresent() {
 }
 
 // Caller holds the lock.
-bool ready(State& s) {
+bool ready(NotifyState& s) {
     if (s.initialised) return true;
     if (!sessionBusPresent()) {
         if (!s.toldNoBus) logInfo("no desktop session bus: notifications are not shown");
@@ -49,7 +49,7 @@ bool ready(State& s) {
 }  // namespace
 
 uint32_t showDesktopNotification(const std::string& title, const std::string& body, bool urgent) {
-    State& s = state();
+    NotifyState& s = notifyState();
     std::lock_guard lock(s.mutex);
     if (!s.shown) {
         s.kept.push_back({title, body, urgent, s.nextKeptId, false});
@@ -76,7 +76,7 @@ uint32_t showDesktopNotification(const std::string& title, const std::string& bo
 }
 
 bool closeDesktopNotification(uint32_t id) {
-    State& s = state();
+    NotifyState& s = notifyState();
     std::lock_guard lock(s.mutex);
     if (id == 0) return false;
     if (!s.shown) {
@@ -95,18 +95,18 @@ bool closeDesktopNotification(uint32_t id) {
 }
 
 void setDesktopNotificationsShown(bool shown) {
-    std::lock_guard lock(state().mutex);
-    state().shown = shown;
+    std::lock_guard lock(notifyState().mutex);
+    notifyState().shown = shown;
 }
 
 std::vector<DesktopNotification> keptDesktopNotifications() {
-    std::lock_guard lock(state().mutex);
-    return state().kept;
+    std::lock_guard lock(notifyState().mutex);
+    return notifyState().kept;
 }
 
 void clearKeptDesktopNotifications() {
-    std::lock_guard lock(state().mutex);
-    state().kept.clear();
+    std::lock_guard lock(notifyState().mutex);
+    notifyState().kept.clear();
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-struct State {
+struct SocialState {
     std::string appId;
     bool initialized = false;
     uint64_t run = 0;  // the engine run the state belongs to
@@ -21,12 +21,12 @@ struct State {
 };
 
 // Main-thread state; a new run starts it over.
-State& state() {
-    static State s;
+SocialState& socialState() {
+    static SocialState s;
     const uint64_t run = Engine::exists() ? Engine::runId() : 0;
     if (s.run != run) {
         const std::string appId = s.appId;
-        s = State{};
+        s = SocialState{};
         s.appId = appId;
         s.run = run;
     }
@@ -44,7 +44,7 @@ void watchForReturn(bool sawBackground, uint64_t run) {
         if (!Engine::exists() || Engine::runId() != run) return;
         const bool paused = Engine::current().applicationPaused();
         if (sawBackground && !paused) {
-            if (state().visibility) state().visibility(true);
+            if (socialState().visibility) socialState().visibility(true);
             return;
         }
         watchForReturn(sawBackground || paused, run);
@@ -54,16 +54,16 @@ void watchForReturn(bool sawBackground, uint64_t run) {
 }  // namespace
 
 void Social::setAppId(std::string appId) {
-    state().appId = std::move(appId);
+    socialState().appId = std::move(appId);
 }
 
 bool Social::isInitialized() {
-    return state().initialized;
+    return socialState().initialized;
 }
 
 void Social::init(std::function<void()> onInitComplete,
                   std::function<void(bool)> onVisibilityChanged) {
-    State& s = state();
+    SocialState& s = socialState();
     s.visibility = std::move(onVisibilityChanged);
     const std::string appId = s.appId;
     const uint64_t run = s.run;
@@ -78,7 +78,7 @@ void Social::init(std::function<void()> onInitComplete,
         }
         return [ok, run, done] {
             if (!Engine::exists() || Engine::runId() != run) return;
-            state().initialized = ok;
+            socialState().initialized = ok;
             if (done) done();
         };
     });
@@ -98,7 +98,7 @@ void Social::activateApp() {
 
 bool Social::openPage(const std::string& url) {
     if (!Opener::open(url)) return false;
-    State& s = state();
+    SocialState& s = socialState();
     if (s.visibility) s.visibility(false);
     watchForReturn(false, s.run);
     return true;
