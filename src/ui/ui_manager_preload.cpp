@@ -64,6 +64,11 @@ engine::Task UIManager::Preload() {
     auto addBar = [this](float value) {
         if (::UILoading* l = uiLoading.get()) l->AddBarAmount(value);
     };
+    // The other screens' files are read and their templates decoded behind the loading screen
+    // meanwhile; each is still taken one at a time below, in this order.
+    for (const char* name : {"Tutorial", "Gameplay", "Win", "LeaveConfirm", "Lose", "Currency",
+                             "Shop", "Pause", "SaveNotice"})
+        engine::Resources::loadAsync<engine::Template>(std::string(UI_PATH) + name);
     co_await screen("MainMenu", takeScreen(UIMainMenu, uiMainMenu));
     // The cross-promotion panel lives in the main menu.
     if (engine::GameObject* menu = UIMainMenu.get())

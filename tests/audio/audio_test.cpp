@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +216,57 @@ TEST_F(AudioTest, MixerPlaysOverlapsAndPausesOnADevice) {
     EXPECT_FALSE(mixer->playing(voices[3]));
     EXPECT_TRUE(mixer->playing(voices[4]));
     EXPECT_EQ(mixer->start({nullptr, "test", false, 1}), 0u);
+}
+
+// Polls until the voice falls silent; false when it still sounds after `seconds`.
+bool endsWithin(const MixerAudioBackend& mixer, VoiceId voice, float seconds) {
+    for (int ms = 0; ms < int(seconds * 1000) && mixer.playing(voice); ms += 10) SDL_Delay(10);
+    return !mixer.playing(voice);
+}
+
+TEST_F(AudioTest, CompressedClipsStreamWhenLoopedAndDecodeWhenPlayedOnce) {
+    const auto root = std::filesystem::temp_directory_path() / "glimmet-audio-stream-test";
+    std::filesystem::create_directories(root / "Audio");
+    std::filesystem::copy_file(kData / "tone.ogg", root / "Audio" / "Tone.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    Resources::setRoot(root);
+    const auto clip = AudioClip::load("Audio/Tone");
+    ASSERT_TRUE(clip);
+    // Sizes come from the headers; no PCM is held.
+    EXPECT_TRUE(clip->samples.empty());
+    ASSERT_TRUE(clip->encoded);
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    EXPECT_NEAR(clip->length(), 0.25f, 0.01f);
+
+    std::string error;
+    auto mixer = MixerAudioBackend::open(error);
+    ASSERT_TRUE(mixer) << error;
+    const VoiceId music = mixer->start({clip, "music", true, 1});
+    ASSERT_NE(music, 0u);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    // The stream is taken: a second looping start plays decoded on a channel.
+    const VoiceId second = mixer->start({clip, "other", true, 1});
+    ASSERT_NE(second, 0u);
+    EXPECT_GT(Mix_Playing(-1), 0);
+    mixer->stop(second);
+    // Two one-shots after one another outlast the track: the stream has looped.
+    for (int i = 0; i < 2; ++i) {
+        const VoiceId once = mixer->start({clip, "fx", false, 1});
+        ASSERT_NE(once, 0u);
+        ASSERT_TRUE(endsWithin(*mixer, once, 10)) << "a one-shot must end";
+    }
+    EXPECT_TRUE(mixer->playing(music));
+    mixer->setPaused(true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_TRUE(mixer->playing(music));
+    mixer->setPaused(false);
+    EXPECT_FALSE(Mix_PausedMusic());
+    mixer->stop(music);
+    EXPECT_FALSE(mixer->playing(music));
+    EXPECT_FALSE(Mix_PlayingMusic());
+    mixer.reset();
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

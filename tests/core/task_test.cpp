@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/resources/resources.h"
 #include "platform/task/async.h"
 #include "platform/task/task.h"
 
@@ -159,6 +164,30 @@ TEST_F(TaskTest, AsyncOperationCompletesOnALaterFrame) {
     EXPECT_TRUE(op.isDone());
     EXPECT_EQ(out, 42);
     EXPECT_EQ(frame, 2u);
+}
+
+TEST_F(TaskTest, AResourceLoadedAlreadyIsDoneAtOnceWhenAskedForAsynchronously) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("glimmet-async-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "Note.txt") << "hello";
+    Resources::setRoot(root);
+    eng.frame();
+    auto first = Resources::loadAsync<TextAsset>("Note");
+    EXPECT_FALSE(first.isDone()) << "a file is read in the background";
+    eng.frame();
+    ASSERT_TRUE(first.isDone());
+    auto again = Resources::loadAsync<TextAsset>("Note");
+    ASSERT_TRUE(again.isDone());
+    EXPECT_EQ(again.result(), first.result()) << "the same shared resource";
+    // A missing one is never cached: it still goes through the background read.
+    auto missing = Resources::loadAsync<TextAsset>("Missing");
+    EXPECT_FALSE(missing.isDone());
+    eng.frame();
+    ASSERT_TRUE(missing.isDone());
+    EXPECT_FALSE(missing.result());
+    Resources::setRoot("content/resources");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

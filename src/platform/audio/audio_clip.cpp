@@ -24,7 +24,7 @@ const bool kClipLoader = [] {
             clip->name = path;
             // The file's own signature decides, not its name.
             const bool ogg = bytes.compare(0, 4, "OggS") == 0;
-            const bool ok = ogg ? AudioClip::decodeOgg(bytes, *clip, error)
+            const bool ok = ogg ? AudioClip::readOgg(bytes, *clip, error)
                                 : AudioClip::decodeWav(bytes, *clip, error);
             // SDL keeps per-thread state (its error text) that only its own threads free on
             // exit: a loading thread lets go of it here.
@@ -79,6 +79,29 @@ bool AudioClip::decodeWav(const std::string& bytes, AudioClip& out, std::string&
     return true;
 }
 
+bool AudioClip::readOgg(std::string bytes, AudioClip& out, std::string& error) {
+    int failure = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           int(bytes.size()), &failure, nullptr);
+    if (!v) {
+        error = "not an Ogg Vorbis sound";
+        return false;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if (info.channels <= 0 || info.sample_rate == 0 || frames == 0) {
+        error = "an Ogg Vorbis file without sound";
+        return false;
+    }
+    out.sampleRate = int(info.sample_rate);
+    out.channels = info.channels;
+    out.samples.clear();
+    out.encodedFrames = frames;
+    out.encoded = std::make_shared<const std::string>(std::move(bytes));
+    return true;
+}
+
 bool AudioClip::decodeOgg(const std::string& bytes, AudioClip& out, std::string& error) {
     int channels = 0, rate = 0;
     short* data = nullptr;
@@ -92,6 +115,7 @@ bool AudioClip::decodeOgg(const std::string& bytes, AudioClip& out, std::string&
     }
     out.sampleRate = rate;
     out.channels = channels;
+    out.encoded = nullptr;
     out.samples.assign(data, data + size_t(frames) * size_t(channels));
     std::free(data);
     return true;

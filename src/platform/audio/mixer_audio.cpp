@@ -42,6 +42,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    freeMusic();
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
@@ -50,22 +51,53 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
     if (const auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
+    // A compressed clip is decoded now; only the device's copy of its samples is kept.
+    AudioClip decoded;
+    std::string error;
+    if (clip->encoded && !AudioClip::decodeOgg(*clip->encoded, decoded, error)) return nullptr;
+    const AudioClip& pcm = clip->encoded ? decoded : *clip;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->channels), clip->sampleRate, format_,
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(pcm.channels), pcm.sampleRate, format_,
                           Uint8(channels_), frequency_) < 0)
         return nullptr;
     Chunk c;
     c.clip = clip;
-    const size_t bytes = clip->samples.size() * sizeof(int16_t);
+    const size_t bytes = pcm.samples.size() * sizeof(int16_t);
     c.pcm.resize(bytes * size_t(std::max(cvt.len_mult, 1)));
-    std::copy_n(reinterpret_cast<const uint8_t*>(clip->samples.data()), bytes, c.pcm.data());
+    std::copy_n(reinterpret_cast<const uint8_t*>(pcm.samples.data()), bytes, c.pcm.data());
     cvt.buf = c.pcm.data();
     cvt.len = int(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
     c.pcm.resize(cvt.needed ? size_t(cvt.len_cvt) : bytes);
+    c.pcm.shrink_to_fit();
     c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), Uint32(c.pcm.size()));
     if (!c.chunk) return nullptr;
     return chunks_.emplace(clip.get(), std::move(c)).first->second.chunk;
+}
+
+VoiceId MixerAudioBackend::startMusic(const VoiceStart& voice) {
+    if (musicVoice_ && Mix_PlayingMusic()) return 0;  // the stream is taken
+    freeMusic();
+    musicBytes_ = voice.clip->encoded;
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_->data(), int(musicBytes_->size())), 1);
+    if (!music_ || Mix_PlayMusic(music_, voice.loop ? -1 : 1) != 0) {
+        freeMusic();
+        return 0;
+    }
+    Mix_VolumeMusic(mixVolume(voice.volume));
+    if (paused_) Mix_PauseMusic();
+    musicVoice_ = next_++;
+    return musicVoice_;
+}
+
+void MixerAudioBackend::freeMusic() {
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = nullptr;
+    musicBytes_ = nullptr;
+    musicVoice_ = 0;
 }
 
 int MixerAudioBackend::channelOf(VoiceId voice) const {
@@ -77,6 +109,8 @@ int MixerAudioBackend::channelOf(VoiceId voice) const {
 
 VoiceId MixerAudioBackend::start(const VoiceStart& voice) {
     if (!voice.clip) return 0;
+    if (voice.loop && voice.clip->encoded)
+        if (const VoiceId music = startMusic(voice)) return music;
     Mix_Chunk* chunk = chunkFor(voice.clip);
     if (!chunk) return 0;
     int ch = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
@@ -99,25 +133,34 @@ VoiceId MixerAudioBackend::start(const VoiceStart& voice) {
 }
 
 void MixerAudioBackend::stop(VoiceId voice) {
+    if (voice != 0 && voice == musicVoice_) return freeMusic();
     if (const int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
     voices_.erase(voice);
 }
 
 bool MixerAudioBackend::playing(VoiceId voice) const {
+    if (voice != 0 && voice == musicVoice_) return Mix_PlayingMusic() != 0;
     const int ch = channelOf(voice);
     return ch >= 0 && Mix_Playing(ch);
 }
 
 void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
+    if (voice != 0 && voice == musicVoice_) {
+        Mix_VolumeMusic(mixVolume(volume));
+        return;
+    }
     if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
 void MixerAudioBackend::setPaused(bool paused) {
     paused_ = paused;
-    if (paused)
+    if (paused) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace engine

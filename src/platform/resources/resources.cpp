@@ -132,11 +132,14 @@ std::filesystem::path Resources::findFile(std::type_index type, std::string_view
     return {};
 }
 
-std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path) {
+std::shared_ptr<const void> Resources::cachedErased(std::type_index type, std::string_view path) {
     const Registry& r = registry();
-    if (const auto hit = r.cache.find(std::make_pair(type, std::string(path)));
-        hit != r.cache.end())
-        return hit->second;
+    const auto hit = r.cache.find(std::make_pair(type, std::string(path)));
+    return hit != r.cache.end() ? hit->second : nullptr;
+}
+
+std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path) {
+    if (auto hit = cachedErased(type, path)) return hit;
     PendingRead read;
     read.type = type;
     read.path = std::string(path);

@@ -51,9 +51,12 @@ class Resources {
     }
 
     // The same, with the file read on a background thread; the result is visible in a later
-    // frame (decoding runs on the main thread when it is published).
+    // frame (decoding runs on the main thread when it is published). A resource loaded
+    // already is done at once.
     template <class T>
     static AsyncOp<std::shared_ptr<const T>> loadAsync(std::string_view path) {
+        if (auto cached = cachedErased(typeid(T), path))
+            return readyAsync(std::static_pointer_cast<const T>(std::move(cached)));
         auto read = std::make_shared<PendingRead>();
         read->type = typeid(T);
         read->path = std::string(path);
@@ -84,6 +87,7 @@ class Resources {
     static void registerErased(std::type_index type, std::vector<std::string> extensions,
                                ErasedDecoder decode, DecodeOn where);
     static std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
+    static std::shared_ptr<const void> cachedErased(std::type_index type, std::string_view path);
     struct PendingRead {
         std::type_index type = typeid(void);
         std::string path;

@@ -52,6 +52,8 @@ class AsyncOp {
 
     template <class U>
     friend AsyncOp<U> runAsync(std::function<U()> work, std::function<void(U&)> onMainThread);
+    template <class U>
+    friend AsyncOp<U> readyAsync(U value);
 
   private:
     struct State final : detail::AsyncStateBase {
@@ -81,6 +83,21 @@ AsyncOp<T> runAsync(std::function<T()> work, std::function<void(T&)> onMainThrea
     state->finish = std::move(onMainThread);
     op.state_ = state;
     detail::registerAsync(state);
+    return op;
+}
+
+// An operation done from the start, with its result at hand (a resource already loaded):
+// isDone() at once, and nothing runs in the background.
+template <class T>
+AsyncOp<T> readyAsync(T value) {
+    AsyncOp<T> op;
+    auto state = std::make_shared<typename AsyncOp<T>::State>();
+    std::promise<T> promise;
+    promise.set_value(T());
+    state->future = promise.get_future();
+    state->value.emplace(std::move(value));
+    state->published = true;
+    op.state_ = state;
     return op;
 }
 
