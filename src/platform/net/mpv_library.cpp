@@ -14,7 +14,7 @@ struct Loaded {
 template <typename Fn>
 bool take(void* handle, const char* name, Fn& out, std::string& error) {
     out = reinterpret_cast<Fn>(::dlsym(handle, name));
-    if (!out && error.empty()) error = std::string("libmpv has no ") + name;
+    if (!out) error = std::string("libmpv has no ") + name;
     return out != nullptr;
 }
 
