@@ -24,19 +24,24 @@ constexpr uint64_t kImageKeepFrames = 300;
 // A cheap identity check of an image's pixels: a cached texture is reused only while the
 // image at that address still looks the same (an image freed and another one made at the
 // same address must not show the old pixels).
+// A loaded image is checked by its file's bytes (its pixels come and go).
 uint64_t fingerprint(const ImageData& image) {
     uint64_t h = (uint64_t(uint32_t(image.width)) << 32) ^ uint32_t(image.height);
-    const size_t n = image.rgba.size();
-    for (size_t k = 0; k < 16 && n > 0; ++k) {
-        const size_t i = (n - 1) * k / 15;
-        h = (h ^ image.rgba[i]) * 1099511628211ull;
-    }
+    const auto sample = [&h](const auto& bytes) {
+        const size_t n = bytes.size();
+        for (size_t k = 0; k < 16 && n > 0; ++k)
+            h = (h ^ uint8_t(bytes[(n - 1) * k / 15])) * 1099511628211ull;
+    };
+    if (image.file)
+        sample(*image.file);
+    else
+        sample(image.rgba);
     return h;
 }
 
 bool drawable(const ImageData* image) {
     return image && image->width > 0 && image->height > 0 &&
-           image->rgba.size() == size_t(image->width) * size_t(image->height) * 4;
+           (image->file || image->rgba.size() == size_t(image->width) * size_t(image->height) * 4);
 }
 
 int quarterPixels(float pixels) {
@@ -182,6 +187,8 @@ GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
     Image& entry = images_[&image];
     entry.lastFrame = frame_;
     if (entry.texture && entry.fingerprint == print) return entry.texture;
+    const std::vector<uint8_t>& pixels = image.pixels();
+    if (pixels.size() != size_t(image.width) * size_t(image.height) * 4) return white_;
     // The texture may be part of the batch queued now.
     flush();
     if (!entry.texture) glGenTextures(1, &entry.texture);
@@ -189,10 +196,12 @@ GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
     glBindTexture(GL_TEXTURE_2D, entry.texture);
     // Image rows come from the top; v = 0 is the bottom.
     const size_t row = size_t(image.width) * 4;
-    std::vector<uint8_t> flipped(image.rgba.size());
+    std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < image.height; ++y)
-        std::copy_n(image.rgba.data() + size_t(image.height - 1 - y) * row, row,
+        std::copy_n(pixels.data() + size_t(image.height - 1 - y) * row, row,
                     flipped.data() + size_t(y) * row);
+    // The texture holds them now; a loaded image decodes them again if it is uploaded again.
+    image.dropPixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, flipped.data());

@@ -1,5 +1,6 @@
-// The painter's glyph atlas starts small and grows as glyphs arrive; text drawn before a growth
-// must look the same after it.
+// What the painter keeps on the GPU instead of in memory: a glyph atlas that starts small and
+// grows as glyphs arrive, and images whose decoded pixels go once uploaded. Neither may change
+// what is drawn.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -10,6 +11,8 @@
 
 #include "platform/render/gl/gl_painter.h"
 #include "platform/render/window.h"
+#include "platform/resources/image_data.h"
+#include "platform/resources/resources.h"
 
 void keepGlDriverLoaded();
 
@@ -19,10 +22,11 @@ namespace {
 
 constexpr glm::ivec2 kSize{320, 120};
 
-class GlyphAtlas : public ::testing::Test {
+class GlPainterMemory : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         std::string error;
         WindowOptions options;
         options.size = kSize;
@@ -61,11 +65,16 @@ class GlyphAtlas : public ::testing::Test {
         p.drawText("Glimmet 25", {0, 20}, {float(kSize.x), 100}, style);
     }
 
+    static glm::ivec4 pixel(const std::vector<uint8_t>& rgba, int x, int y) {
+        const size_t i = (size_t(y) * kSize.x + size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+
     std::unique_ptr<Window> window_;
     std::unique_ptr<gl::GlPainter> painter_;
 };
 
-TEST_F(GlyphAtlas, GrowsOnDemandAndKeepsTheGlyphsPlacedBefore) {
+TEST_F(GlPainterMemory, GrowsOnDemandAndKeepsTheGlyphsPlacedBefore) {
     const std::vector<uint8_t> before = paint(label);
     const glm::ivec2 small = painter_->atlasSize();
     int lit = 0;
@@ -89,6 +98,23 @@ TEST_F(GlyphAtlas, GrowsOnDemandAndKeepsTheGlyphsPlacedBefore) {
     int differing = 0;
     for (size_t i = 0; i < before.size(); ++i) differing += std::abs(before[i] - after[i]) > 2;
     EXPECT_EQ(differing, 0) << "the label changed after the atlas grew";
+}
+
+TEST_F(GlPainterMemory, AnImageDrawsTheSameAfterItsPixelsWentAndItsTextureWasDropped) {
+    const auto image = Resources::load<ImageData>("Sprites/Ads/Shop");
+    ASSERT_TRUE(image);
+    const auto draw = [&](Painter2D& p) {
+        p.drawQuad({40, 10}, {140, 110}, glm::vec4(1), image.get());
+    };
+    const std::vector<uint8_t> first = paint(draw);
+    EXPECT_TRUE(image->rgba.empty()) << "the decoded pixels stayed after the upload";
+    EXPECT_NE(pixel(first, 90, 60), pixel(first, 200, 60)) << "the image draws nothing";
+
+    // Long undrawn, the texture is freed; the next draw decodes and uploads again.
+    for (int i = 0; i < 400; ++i) paint([](Painter2D&) {});
+    const std::vector<uint8_t> again = paint(draw);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(image->rgba.empty());
 }
 
 }  // namespace
