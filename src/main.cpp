@@ -2,10 +2,13 @@
 
 #include "boot/boot_options.h"
 #include "boot/game_runtime.h"
+#include "platform/core/process_memory.h"
 
 // Exit codes: 0 done, 1 the game could not start or a run's result (see --help), 2 the command
 // line cannot be run (bad option, no display for a window).
 int main(int argc, char** argv) {
+    // Before any thread starts: two arenas serve the main thread and the others.
+    engine::limitHeapArenas(2);
     BootOptions options;
     std::string error;
     if (!parseBootOptions(argc, argv, options, error)) {

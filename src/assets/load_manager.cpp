@@ -4,6 +4,7 @@
 #include "assets/sound_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/process_memory.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
 #include "platform/resources/resources.h"
@@ -40,6 +41,10 @@ engine::Task LoadManager::Init() {
     if (GameManager* gm = GameManager::Instance()) co_await gm->LoadStage(ui->userData.level);
     if (::UILoading* l = ui->uiLoading.get()) l->MaxAmount();
     ui->LoadingComplete();
+    // What the loads decoded and parsed only to build the screens and the stage is freed, and
+    // the code that only ran while starting stops counting as resident.
+    engine::returnFreeHeapMemory();
+    engine::unmapCodePages();
 }
 
 void LoadManager::LoadItem() {

@@ -58,6 +58,45 @@ class UiResources : public UiTest {
     std::vector<std::string> errors;
 };
 
+TEST_F(UiResources, LoadedImagesDecodeTheirPixelsOnlyWhileNeeded) {
+    png("Sprites/Icons/Gem", 16, 8);
+    const auto gem = Resources::load<ImageData>("Sprites/Icons/Gem");
+    ASSERT_TRUE(gem);
+    EXPECT_EQ(gem->width, 16);
+    EXPECT_EQ(gem->height, 8);
+    EXPECT_TRUE(gem->rgba.empty()) << "decoded before anything asked for the pixels";
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<uint8_t>& px = gem->pixels();
+        ASSERT_EQ(px.size(), size_t(16 * 8 * 4));
+        EXPECT_EQ(px[5], 200);
+        gem->dropPixels();
+        EXPECT_TRUE(gem->rgba.empty());
+    }
+
+    // An image made in memory has nothing to decode from: it keeps its pixels.
+    ImageData made;
+    made.width = made.height = 1;
+    made.rgba = {1, 2, 3, 4};
+    made.dropPixels();
+    EXPECT_EQ(made.pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+
+    // A file whose header reads but whose body is cut: no pixels, one error however often
+    // they are asked for.
+    png("Sprites/Cut", 64, 64);
+    std::string bytes;
+    {
+        std::ifstream in(root / "Sprites/Cut.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(root / "Sprites/Cut.png", std::ios::binary | std::ios::trunc)
+        << bytes.substr(0, 60);
+    const auto cut = Resources::load<ImageData>("Sprites/Cut");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->pixels().empty());
+    EXPECT_TRUE(cut->pixels().empty());
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(UiResources, SpritesLoadFromImagesAndDescriptions) {
     png("Sprites/Icons/Gem", 16, 8);
     const auto gem = Resources::load<Sprite>("Sprites/Icons/Gem");

@@ -21,9 +21,20 @@ class FilteringDispatcher final : public btCollisionDispatcher {
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, all touched at
+// start (4.4 MB resident). A stage has a few touching pairs at a time and under a hundred
+// pairs in the narrow phase; pairs beyond a pool are allocated one by one, so a smaller pool
+// only costs speed past it.
+inline btDefaultCollisionConstructionInfo collisionPoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     // Declaration order is construction order; Bullet's world goes first on destruction.
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPoolSizes()};
     FilteringDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -8,7 +8,7 @@
 namespace engine {
 
 bool writePng(const ImageData& image, const std::string& file, std::string& error) {
-    std::vector<uint8_t> opaque = image.rgba;
+    std::vector<uint8_t> opaque = image.pixels();
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     stbi_flip_vertically_on_write(0);
     if (!stbi_write_png(file.c_str(), image.width, image.height, 4, opaque.data(),

@@ -49,7 +49,7 @@ Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
 }
 
 std::shared_ptr<Texture2D> Texture2D::fromImage(const ImageData& image) {
-    return std::make_shared<Texture2D>(image.width, image.height, image.rgba);
+    return std::make_shared<Texture2D>(image.width, image.height, image.pixels());
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, TextureFormat format,

@@ -1,12 +1,11 @@
 #include "platform/sdk/desktop_notify.h"
 
-#include <libnotify/notify.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/sdk/notify_library.h"
 
 namespace engine {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 struct NotifyState {
     std::mutex mutex;
     bool shown = true;
-    bool initialised = false;
+    const NotifyLibrary* lib = nullptr;  // set once initialised
     bool toldNoBus = false;
     std::vector<DesktopNotification> kept;
     uint32_t nextKeptId = 1;
@@ -34,16 +33,22 @@ bool sessionBusPresent() {
            std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
-// Caller holds the lock.
-bool ready(NotifyState& s) {
-    if (s.initialised) return true;
+// The library once it is initialised, else null. Caller holds the lock.
+const NotifyLibrary* ready(NotifyState& s) {
+    if (s.lib) return s.lib;
     if (!sessionBusPresent()) {
         if (!s.toldNoBus) logInfo("no desktop session bus: notifications are not shown");
         s.toldNoBus = true;
-        return false;
+        return nullptr;
     }
-    s.initialised = notify_init("Glimmet");
-    return s.initialised;
+    std::string error;
+    const NotifyLibrary* lib = notifyLibrary(error);
+    if (!lib) {
+        logError("desktop notifications are not shown: " + error);
+        return nullptr;
+    }
+    if (lib->init("Glimmet")) s.lib = lib;
+    return s.lib;
 }
 
 }  // namespace
@@ -55,23 +60,23 @@ uint32_t showDesktopNotification(const std::string& title, const std::string& bo
         s.kept.push_back({title, body, urgent, s.nextKeptId, false});
         return s.nextKeptId++;
     }
-    if (!ready(s)) return 0;
-    NotifyNotification* n =
-        notify_notification_new(title.c_str(), body.c_str(), "dialog-information");
-    notify_notification_set_app_name(n, "Glimmet");
-    notify_notification_set_urgency(n, urgent ? NOTIFY_URGENCY_CRITICAL : NOTIFY_URGENCY_NORMAL);
+    const NotifyLibrary* lib = ready(s);
+    if (!lib) return 0;
+    NotifyNotification* n = lib->notificationNew(title.c_str(), body.c_str(), "dialog-information");
+    lib->setAppName(n, "Glimmet");
+    lib->setUrgency(n, urgent ? NOTIFY_URGENCY_CRITICAL : NOTIFY_URGENCY_NORMAL);
     GError* error = nullptr;
     uint32_t id = 0;
-    if (notify_notification_show(n, &error)) {
+    if (lib->show(n, &error)) {
         gint value = 0;
-        g_object_get(n, "id", &value, nullptr);
+        lib->objectGet(n, "id", &value, nullptr);
         id = uint32_t(value);
     } else {
         logInfo(std::string("desktop notification not shown: ") +
                 (error ? error->message : "unknown reason"));
     }
-    if (error) g_error_free(error);
-    g_object_unref(n);
+    if (error) lib->errorFree(error);
+    lib->objectUnref(n);
     return id;
 }
 
@@ -84,13 +89,14 @@ bool closeDesktopNotification(uint32_t id) {
             if (k.id == id) k.withdrawn = true;
         return false;
     }
-    if (!ready(s)) return false;
-    NotifyNotification* n = notify_notification_new("", "", nullptr);
-    g_object_set(n, "id", gint(id), nullptr);
+    const NotifyLibrary* lib = ready(s);
+    if (!lib) return false;
+    NotifyNotification* n = lib->notificationNew("", "", nullptr);
+    lib->objectSet(n, "id", gint(id), nullptr);
     GError* error = nullptr;
-    const bool ok = notify_notification_close(n, &error);
-    if (error) g_error_free(error);
-    g_object_unref(n);
+    const bool ok = lib->close(n, &error);
+    if (error) lib->errorFree(error);
+    lib->objectUnref(n);
     return ok;
 }
 

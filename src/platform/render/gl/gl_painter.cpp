@@ -13,26 +13,35 @@
 namespace engine::gl {
 namespace {
 
-constexpr int kAtlasSize = 2048;
+// The glyph atlas: shelves across its full width; it starts low and doubles its height when
+// a glyph does not fit, up to a square (most runs need a small part of it).
+constexpr int kAtlasWidth = 2048;
+constexpr int kAtlasStartHeight = 128;
+constexpr int kAtlasMaxHeight = 2048;
 // Frames an image may go undrawn before its texture is freed.
 constexpr uint64_t kImageKeepFrames = 300;
 
 // A cheap identity check of an image's pixels: a cached texture is reused only while the
 // image at that address still looks the same (an image freed and another one made at the
 // same address must not show the old pixels).
+// A loaded image is checked by its file's bytes (its pixels come and go).
 uint64_t fingerprint(const ImageData& image) {
     uint64_t h = (uint64_t(uint32_t(image.width)) << 32) ^ uint32_t(image.height);
-    const size_t n = image.rgba.size();
-    for (size_t k = 0; k < 16 && n > 0; ++k) {
-        const size_t i = (n - 1) * k / 15;
-        h = (h ^ image.rgba[i]) * 1099511628211ull;
-    }
+    const auto sample = [&h](const auto& bytes) {
+        const size_t n = bytes.size();
+        for (size_t k = 0; k < 16 && n > 0; ++k)
+            h = (h ^ uint8_t(bytes[(n - 1) * k / 15])) * 1099511628211ull;
+    };
+    if (image.file)
+        sample(*image.file);
+    else
+        sample(image.rgba);
     return h;
 }
 
 bool drawable(const ImageData* image) {
     return image && image->width > 0 && image->height > 0 &&
-           image->rgba.size() == size_t(image->width) * size_t(image->height) * 4;
+           (image->file || image->rgba.size() == size_t(image->width) * size_t(image->height) * 4);
 }
 
 int quarterPixels(float pixels) {
@@ -73,16 +82,9 @@ GlPainter::GlPainter() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    const std::vector<uint8_t> empty(size_t(kAtlasSize) * kAtlasSize, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 empty.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &atlasFramebuffer_);
+    atlas_ = clearedAtlas(kAtlasStartHeight);
+    atlasHeight_ = kAtlasStartHeight;
     // Texel (0, 0) stays free: an empty glyph points there.
     shelf_ = {1, 1};
 }
@@ -91,6 +93,7 @@ GlPainter::~GlPainter() {
     for (auto& [image, entry] : images_) glDeleteTextures(1, &entry.texture);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &atlas_);
+    glDeleteFramebuffers(1, &atlasFramebuffer_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ebo_);
     glDeleteVertexArrays(1, &vao_);
@@ -184,6 +187,8 @@ GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
     Image& entry = images_[&image];
     entry.lastFrame = frame_;
     if (entry.texture && entry.fingerprint == print) return entry.texture;
+    const std::vector<uint8_t>& pixels = image.pixels();
+    if (pixels.size() != size_t(image.width) * size_t(image.height) * 4) return white_;
     // The texture may be part of the batch queued now.
     flush();
     if (!entry.texture) glGenTextures(1, &entry.texture);
@@ -191,10 +196,12 @@ GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
     glBindTexture(GL_TEXTURE_2D, entry.texture);
     // Image rows come from the top; v = 0 is the bottom.
     const size_t row = size_t(image.width) * 4;
-    std::vector<uint8_t> flipped(image.rgba.size());
+    std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < image.height; ++y)
-        std::copy_n(image.rgba.data() + size_t(image.height - 1 - y) * row, row,
+        std::copy_n(pixels.data() + size_t(image.height - 1 - y) * row, row,
                     flipped.data() + size_t(y) * row);
+    // The texture holds them now; a loaded image decodes them again if it is uploaded again.
+    image.dropPixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, flipped.data());
@@ -255,6 +262,60 @@ void GlPainter::drawRoundedRect(const RoundedRect& s) {
     }
 }
 
+glm::ivec2 GlPainter::atlasSize() const {
+    return {kAtlasWidth, atlasHeight_};
+}
+
+GLuint GlPainter::clearedAtlas(int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Cleared on the GPU: the gaps between glyphs must read zero under filtering, and a CPU
+    // buffer of zeros would cost as much memory as the atlas itself.
+    GLint drawFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    return texture;
+}
+
+void GlPainter::growAtlas(int neededHeight) {
+    int height = atlasHeight_;
+    while (height < neededHeight && height < kAtlasMaxHeight) height *= 2;
+    height = std::min(height, kAtlasMaxHeight);
+    // Queued glyph quads hold texture coordinates of the current height.
+    flush();
+    const GLuint grown = clearedAtlas(height);
+    // The glyphs placed so far keep their texels: the old rows are copied over.
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, atlasFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+    glBindTexture(GL_TEXTURE_2D, grown);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kAtlasWidth, atlasHeight_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    glDeleteTextures(1, &atlas_);
+    atlas_ = grown;
+    atlasHeight_ = height;
+}
+
 const GlPainter::Glyph* GlPainter::glyph(const GlyphKey& key) {
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     const Font::Glyph bitmap =
@@ -266,12 +327,14 @@ const GlPainter::Glyph* GlPainter::glyph(const GlyphKey& key) {
     g.size = {bitmap.width, bitmap.height};
     g.offset = {bitmap.x0, bitmap.y0};
     if (g.size.x > 0 && g.size.y > 0) {
-        if (g.size.x + 2 > kAtlasSize || g.size.y + 2 > kAtlasSize) return nullptr;
-        if (shelf_.x + g.size.x + 1 > kAtlasSize) {
+        if (g.size.x + 2 > kAtlasWidth || g.size.y + 2 > kAtlasMaxHeight) return nullptr;
+        if (shelf_.x + g.size.x + 1 > kAtlasWidth) {
             shelf_ = {1, shelf_.y + shelfHeight_ + 1};
             shelfHeight_ = 0;
         }
-        if (shelf_.y + g.size.y + 1 > kAtlasSize) {
+        if (shelf_.y + g.size.y + 1 > atlasHeight_ && atlasHeight_ < kAtlasMaxHeight)
+            growAtlas(shelf_.y + g.size.y + 1);
+        if (shelf_.y + g.size.y + 1 > atlasHeight_) {
             // The atlas is full: start it again (what is queued still uses the old glyphs).
             flush();
             glyphs_.clear();
@@ -294,7 +357,6 @@ void GlPainter::glyphRun(const Font& font, const std::vector<uint32_t>& text, gl
     // Glyphs are rasterised at whole pixel sizes and scaled by what is left.
     const int pixels = std::max(1, int(std::lround(size)));
     const float scale = size / float(pixels);
-    const glm::vec2 texel(1.0f / kAtlasSize);
     const GlyphKey base{&font, 0, pixels, quarterPixels(grow), quarterPixels(softness)};
     for (size_t i = 0; i < text.size(); ++i) {
         GlyphKey key = base;
@@ -304,6 +366,8 @@ void GlPainter::glyphRun(const Font& font, const std::vector<uint32_t>& text, gl
             const float top = baseline + pen.y - float(g->offset.y) * scale;
             const glm::vec2 a(left, top - float(g->size.y) * scale);
             const glm::vec2 b(left + float(g->size.x) * scale, top);
+            // After glyph(): a glyph that grew the atlas changed its height.
+            const glm::vec2 texel(1.0f / float(kAtlasWidth), 1.0f / float(atlasHeight_));
             const glm::vec2 uvTop = glm::vec2(g->atlas) * texel;
             const glm::vec2 uvBottom = glm::vec2(g->atlas + g->size) * texel;
             quad(a, b, {uvTop.x, uvBottom.y}, {uvBottom.x, uvTop.y}, colour, kGlyph);

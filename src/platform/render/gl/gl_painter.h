@@ -39,6 +39,9 @@ class GlPainter : public Painter2D {
                   const TextStyle& style) override;
     float measureText(std::string_view text, const FontFace& face, float size) override;
 
+    // The glyph atlas's size in texels: it grows as glyphs are added (for tests and statistics).
+    glm::ivec2 atlasSize() const;
+
   private:
     enum Mode { kImage = 0, kGlyph = 1, kShape = 2 };
     struct PainterVertex {
@@ -79,11 +82,16 @@ class GlPainter : public Painter2D {
     void flush();
     GLuint imageTexture(const ImageData* image);
     const Glyph* glyph(const GlyphKey& key);
+    // A new atlas texture of the full width and this height, all zero.
+    GLuint clearedAtlas(int height);
+    // Makes the atlas at least this high (by doubling, up to its largest), keeping its glyphs.
+    void growAtlas(int neededHeight);
     // One pass of glyph quads along the line: fill glyphs, or halos with grow and softness.
     void glyphRun(const Font& font, const std::vector<uint32_t>& text, glm::vec2 pen,
                   float baseline, float size, glm::vec4 colour, float grow, float softness);
 
-    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0, white_ = 0, atlas_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0, white_ = 0, atlas_ = 0, atlasFramebuffer_ = 0;
+    int atlasHeight_ = 0;
     size_t indexCapacity_ = 0;
     glm::ivec2 size_{1};
     GLuint texture_ = 0;

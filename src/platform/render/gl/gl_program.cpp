@@ -104,8 +104,16 @@ GlProgram& programFor(const Shader& shader, bool lightShading) {
         }
         p->ok = ok != 0;
     }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    // Detached, the shader objects (each with the driver's whole compiled form of its
+    // source) are freed at once instead of living as long as the program.
+    if (vs) {
+        if (p->id) glDetachShader(p->id, vs);
+        glDeleteShader(vs);
+    }
+    if (fs) {
+        if (p->id) glDetachShader(p->id, fs);
+        glDeleteShader(fs);
+    }
     if (p->ok) {
         auto loc = [&](const char* n) { return glGetUniformLocation(p->id, n); };
         p->model = loc("uModel");
