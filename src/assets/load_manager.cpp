@@ -41,10 +41,8 @@ engine::Task LoadManager::Init() {
     if (GameManager* gm = GameManager::Instance()) co_await gm->LoadStage(ui->userData.level);
     if (::UILoading* l = ui->uiLoading.get()) l->MaxAmount();
     ui->LoadingComplete();
-    // What the loads decoded and parsed only to build the screens and the stage is freed, and
-    // the code that only ran while starting stops counting as resident.
+    // What the loads decoded and parsed only to build the screens and the stage is freed.
     engine::returnFreeHeapMemory();
-    engine::unmapCodePages();
 }
 
 void LoadManager::LoadItem() {

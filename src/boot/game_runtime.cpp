@@ -34,7 +34,6 @@
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
-#include "platform/core/process_memory.h"
 #include "platform/core/random.h"
 #include "platform/render/window.h"
 #include "platform/resources/data_files.h"
@@ -127,8 +126,6 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     engine::DataFiles::setRoot(options_.contentDir / "data");
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
-    // The GL driver has started (its compiler's start-up code ran once and is done with).
-    engine::unmapCodePages();
     if (autoplayInput) scripted_ = autoplayInput;
     installGameModules(*engine_, headless_, options_.seed);
 

@@ -13,12 +13,4 @@ void limitHeapArenas(int arenas);
 // such as loading, that will not come again).
 void returnFreeHeapMemory();
 
-// How much of the program's code stays resident.
-
-// Unmaps the code pages of the program and its libraries (those read from their files and
-// never written); the ones still in use are mapped again from the page cache on their next
-// use. After start-up, this leaves resident only the code the run goes on running: a GL
-// driver's shader compiler alone runs tens of megabytes of code once, while it starts.
-void unmapCodePages();
-
 }  // namespace engine
