@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/render/font_lookup.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/canvas_group.h"
 #include "platform/widgets/graphic.h"
+#include "platform/widgets/icon_names.h"
 #include "platform/widgets/layout_group.h"
 #include "platform/widgets/rect_mask.h"
 #include "platform/widgets/rect_transform.h"
@@ -43,11 +45,12 @@ struct Walk {
                 group->arrange(state.frame);
             }
         }
-        for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            state.alpha *= g->alpha();
-            state.raycasts = state.raycasts && g->blocksRaycasts;
-        }
+        if (go.getComponent<CanvasGroup>())
+            for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
+                if (!g->enabled()) continue;
+                state.alpha *= g->alpha();
+                state.raycasts = state.raycasts && g->blocksRaycasts;
+            }
         if (auto* mask = go.getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
             state.clip = state.clip.intersect(state.frame.screen());
         if (purpose == Canvas::Purpose::Drawing)
@@ -97,9 +100,15 @@ void Canvas::walk(const Visitor& visit, Purpose purpose) {
 }
 
 void Canvas::drawOverlay(Painter2D& painter) {
+    // Nothing drawn is kept: the walk still arranges the layout groups, as every drawn frame
+    // does, so that the elements stand where a drawn frame would have put them.
+    if (painter.discardsDrawing()) {
+        walk([](GameObject&, const ElementState&) {});
+        return;
+    }
     walk(
         [&painter](GameObject& go, const ElementState& state) {
-            if (state.alpha <= 0.0f) return;
+            if (state.alpha <= 0.0f || !go.getComponent<Graphic>()) return;
             for (Graphic* g : go.getComponents<Graphic>())
                 if (g->isActiveAndEnabled()) g->draw(painter, state);
         },
@@ -116,6 +125,9 @@ std::vector<Canvas*> Canvas::activeCanvases() {
 }
 
 void Canvas::onEnable() {
+    // Text and icons are laid out soon: the font list and the icon names are read meanwhile.
+    prefetchFontList();
+    prefetchIconNames();
     addOverlayDrawer(this);
 }
 

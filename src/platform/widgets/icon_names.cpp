@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -42,13 +43,23 @@ Table readTable() {
             {"volume_up", 0xe050}};
 }
 
+const Table& nameTable() {
+    static const Table table = readTable();
+    return table;
+}
+
 }  // namespace
 
 std::optional<uint32_t> iconCodepoint(std::string_view name) {
-    static const Table table = readTable();
+    const Table& table = nameTable();
     const auto it = table.find(name);
     if (it == table.end()) return std::nullopt;
     return it->second;
+}
+
+void prefetchIconNames() {
+    // Joined at exit; a lookup made before it is done waits for it.
+    static std::jthread warm([] { nameTable(); });
 }
 
 std::string utf8Of(uint32_t cp) {
