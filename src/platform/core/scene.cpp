@@ -138,14 +138,15 @@ void Scene::removeComponentNow(Component& c) {
     }
     components_[c.sceneSlot_] = nullptr;
     runningChanged();
-    auto& list = c.owner_->components_;
+    GameObject& owner = *c.owner_;
+    auto& list = owner.components_;
     const auto it =
         std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
         if (const auto* driver = dynamic_cast<const PoseDriver*>(&c))
-            std::erase(c.owner_->poseDrivers_, driver);
-        list.erase(it);
-        c.owner_->forgetLookups();
+            std::erase(owner.poseDrivers_, driver);
+        owner.forgetLookups();
+        list.erase(it);  // deletes c
     }
 }
 
