@@ -83,8 +83,13 @@ std::mutex& configMutex() {
 }  // namespace
 
 void prefetchFontList() {
-    // Joined at exit; a lookup made before it is done waits for it instead of starting over.
-    static std::jthread warm([] { installedFonts(); });
+    // Detached: nothing waits for it but the first lookup, which waits for the list itself
+    // (a static being made), so that a process ending early has no thread left to join.
+    static const bool started = [] {
+        std::thread([] { installedFonts(); }).detach();
+        return true;
+    }();
+    (void)started;
 }
 
 std::string fontFileMatching(const char* pattern) {

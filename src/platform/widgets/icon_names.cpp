@@ -58,8 +58,13 @@ std::optional<uint32_t> iconCodepoint(std::string_view name) {
 }
 
 void prefetchIconNames() {
-    // Joined at exit; a lookup made before it is done waits for it.
-    static std::jthread warm([] { nameTable(); });
+    // Detached: nothing waits for it but the first lookup, which waits for the table itself
+    // (a static being made), so that a process ending early has no thread left to join.
+    static const bool started = [] {
+        std::thread([] { nameTable(); }).detach();
+        return true;
+    }();
+    (void)started;
 }
 
 std::string utf8Of(uint32_t cp) {
