@@ -151,6 +151,9 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 }
 
 GameRuntime::~GameRuntime() {
+    // A run that never laid text out still lets the reading started at its boot finish.
+    engine::awaitFontList();
+    engine::awaitIconNames();
     // The game's destroy hooks may still save: the engine (and with it the run's state) goes
     // before the store.
     engine_.reset();

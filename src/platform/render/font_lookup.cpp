@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
+
+#include "platform/core/warm_up.h"
 
 namespace engine {
 namespace {
@@ -75,6 +76,11 @@ const InstalledFonts& installedFonts() {
     return fonts;
 }
 
+WarmUp& fontsAhead() {
+    static WarmUp warm([] { installedFonts(); });
+    return warm;
+}
+
 std::mutex& configMutex() {
     static std::mutex m;
     return m;
@@ -83,16 +89,15 @@ std::mutex& configMutex() {
 }  // namespace
 
 void prefetchFontList() {
-    // Detached: nothing waits for it but the first lookup, which waits for the list itself
-    // (a static being made), so that a process ending early has no thread left to join.
-    static const bool started = [] {
-        std::thread([] { installedFonts(); }).detach();
-        return true;
-    }();
-    (void)started;
+    fontsAhead().start();
+}
+
+void awaitFontList() {
+    fontsAhead().wait();
 }
 
 std::string fontFileMatching(const char* pattern) {
+    awaitFontList();
     const InstalledFonts& fonts = installedFonts();
     if (!fonts.config) return {};
     // Matching substitutes into the shared configuration: one caller at a time.
@@ -120,6 +125,7 @@ std::vector<std::string> fontFilesOf(const std::string& family, FontWeight weigh
     };
     std::vector<Candidate> found;
     if (family.empty()) return {};
+    awaitFontList();
     const InstalledFonts& fonts = installedFonts();
     const int wanted = FcWeightFromOpenType(int(weight));
     for (const InstalledFonts::Face& face : fonts.faces) {

@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/render/font_lookup.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/canvas_group.h"
 #include "platform/widgets/graphic.h"
-#include "platform/widgets/icon_names.h"
 #include "platform/widgets/layout_group.h"
 #include "platform/widgets/rect_mask.h"
 #include "platform/widgets/rect_transform.h"
@@ -125,9 +123,6 @@ std::vector<Canvas*> Canvas::activeCanvases() {
 }
 
 void Canvas::onEnable() {
-    // Text and icons are laid out soon: the font list and the icon names are read meanwhile.
-    prefetchFontList();
-    prefetchIconNames();
     addOverlayDrawer(this);
 }
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/warm_up.h"
 
 namespace engine {
 namespace {
@@ -48,9 +48,15 @@ const Table& nameTable() {
     return table;
 }
 
+WarmUp& namesAhead() {
+    static WarmUp warm([] { nameTable(); });
+    return warm;
+}
+
 }  // namespace
 
 std::optional<uint32_t> iconCodepoint(std::string_view name) {
+    awaitIconNames();
     const Table& table = nameTable();
     const auto it = table.find(name);
     if (it == table.end()) return std::nullopt;
@@ -58,13 +64,11 @@ std::optional<uint32_t> iconCodepoint(std::string_view name) {
 }
 
 void prefetchIconNames() {
-    // Detached: nothing waits for it but the first lookup, which waits for the table itself
-    // (a static being made), so that a process ending early has no thread left to join.
-    static const bool started = [] {
-        std::thread([] { nameTable(); }).detach();
-        return true;
-    }();
-    (void)started;
+    namesAhead().start();
+}
+
+void awaitIconNames() {
+    namesAhead().wait();
 }
 
 std::string utf8Of(uint32_t cp) {
