@@ -76,9 +76,11 @@ engine::ScriptedInput* installBackends(engine::Engine& engine,
         engine.addModule(std::make_unique<engine::RenderModule>(
             std::make_unique<engine::GlRenderBackend>(std::move(window))));
     } else {
-        // A game run draws nothing headless and nobody reads its passes' draw lists.
+        // A game run draws nothing headless and nobody reads its passes' draw lists or its
+        // overlay.
         auto null = std::make_unique<engine::NullRenderBackend>();
         null->setRecordsDrawLists(false);
+        null->setRecordsOverlay(false);
         engine.addModule(std::make_unique<engine::RenderModule>(std::move(null)));
     }
     if (!audio) audio = std::make_unique<engine::NullAudioBackend>();

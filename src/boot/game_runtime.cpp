@@ -31,10 +31,13 @@
 #include "platform/sdk/vibration.h"
 #include "platform/widgets/bound_call.h"
 #include "platform/widgets/event_system.h"
+#include "platform/widgets/icon_names.h"
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/render/font_lookup.h"
+#include "platform/render/null_backend.h"
 #include "platform/render/window.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
@@ -108,6 +111,10 @@ int showReminder(const BootOptions& options) {
 GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSource> input)
     : options_(std::move(options)) {
     engine::setLogThreshold(options_.logLevel);
+    // Read behind the window's opening and the scene's loading: the screens lay out text
+    // and icons from their first frame.
+    engine::prefetchFontList();
+    engine::prefetchIconNames();
     std::unique_ptr<engine::Window> window = openGameWindow(options_, windowError_);
     // The autoplayer's finger is a script, also in a window.
     engine::ScriptedInput* autoplayInput = nullptr;
@@ -144,6 +151,9 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
 }
 
 GameRuntime::~GameRuntime() {
+    // A run that never laid text out still lets the reading started at its boot finish.
+    engine::awaitFontList();
+    engine::awaitIconNames();
     // The game's destroy hooks may still save: the engine (and with it the run's state) goes
     // before the store.
     engine_.reset();
@@ -171,8 +181,12 @@ bool GameRuntime::boot() {
         ads->showFailureRate = o.showFail.value_or(ads->showFailureRate);
         ads->adLength = o.length.value_or(ads->adLength);
     }
-    if (options_.physicsDebug)
+    if (options_.physicsDebug) {
         scene.createObject("Physics Debug").addComponent<PhysicsDebugOverlay>();
+        // The drawing is there to be looked at: a headless run keeps its overlay.
+        if (engine::NullRenderBackend* null = engine::NullRenderBackend::current())
+            null->setRecordsOverlay(true);
+    }
     if (options_.stats) scene.createObject("Interactive Probe").addComponent<InteractiveProbe>();
     if (!options_.startUp) {
         // Nothing is loaded or built: the caller drives the stages itself.

@@ -63,6 +63,9 @@ class GameManager : public SceneSingleton<GameManager> {
 
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
+    // Reads stage `level`'s file and loads the templates it places, in the background, so
+    // that a LoadStage of it later finds them loaded. Changes nothing in the scene.
+    engine::Task PrefetchStage(int level);
     // A LoadStage is on its way (the sections are not all there yet).
     bool loadingStage() const { return loadedRun_ != loadRun_; }
 

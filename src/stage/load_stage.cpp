@@ -49,6 +49,17 @@ engine::Task GameManager::LoadStage(int level) {
     if (!superseded(run)) loadedRun_ = run;
 }
 
+engine::Task GameManager::PrefetchStage(int level) {
+    const std::string file = "/Map/default/" + std::to_string(level) + ".txt";
+    const engine::DataText read = co_await engine::DataFiles::readTextAsync(file);
+    if (!read.ok()) co_return;  // the build says why
+    const StageFileRead parsed = readStageFile(read.text, file);
+    if (!parsed.ok()) co_return;
+    std::vector<std::string> paths;
+    for (const auto& [key, path] : parsed.environment->dicts) paths.push_back(trimmed(path));
+    co_await engine::prefetchTemplates(std::move(paths));
+}
+
 engine::Task GameManager::rebuild(int level, uint64_t run) {
     engine::Scene& scene = gameObject().scene();
     sections.clear();

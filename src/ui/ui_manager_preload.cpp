@@ -81,6 +81,10 @@ engine::Task UIManager::Preload() {
     co_await screen("Lose", takeScreen(UILose, uiLose));
     co_await screen("Currency", takeScreen(UICurrency, uiCurrency));
     co_await engine::nextPhysicsStep();
+    // The saved stage's templates are read behind the loading screen too (the record is
+    // loaded by now); the stage is built from them at the end of the start-up.
+    if (GameManager* gm = GameManager::Instance())
+        engine::startTask(*gm, gm->PrefetchStage(userData.level));
     addBar(0.2f);
     co_await screen("Shop", takeScreen(UIShop, uiShop));
     if (Shop* s = uiShop.get()) s->Init();

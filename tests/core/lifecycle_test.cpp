@@ -117,6 +117,41 @@ TEST_F(LifecycleTest, FindsComponentsAmongActiveDescendantsInHierarchyOrder) {
     EXPECT_EQ(a1.getComponentInParent<Recorder>(), &ra1);
 }
 
+// Notes, when destroyed, whether its object still has a Recorder.
+class RecorderWatch : public engine::Component {
+  protected:
+    void onDestroy() override {
+        const bool saw = gameObject().getComponent<Recorder>() != nullptr;
+        if (Recorder::log) Recorder::log->push_back(saw ? "watch.saw" : "watch.none");
+    }
+};
+
+TEST_F(LifecycleTest, ComponentLookupsFollowAddedAndDestroyedComponents) {
+    GameObject& go = engine.scene().createObject("A");
+    EXPECT_EQ(go.getComponent<Recorder>(), nullptr);
+    Recorder& r = go.addComponent<Recorder>();
+    EXPECT_EQ(go.getComponent<Recorder>(), &r) << "a type not found before is found once added";
+    EXPECT_EQ(go.getComponent<engine::Component>(), &r) << "by a base type, the first";
+    auto& watch = go.addComponent<RecorderWatch>();
+    EXPECT_EQ(go.getComponent<RecorderWatch>(), &watch);
+
+    engine.scene().destroy(r);
+    EXPECT_EQ(go.getComponent<Recorder>(), nullptr) << "a destroyed component reads absent at once";
+    EXPECT_EQ(go.getComponent<engine::Component>(), &watch);
+    engine.frame();
+    Recorder& again = go.addComponent<Recorder>();
+    EXPECT_EQ(go.getComponent<Recorder>(), &again);
+
+    // Destroying the object, the first watch still sees the recorder after it, the second
+    // one (after the recorder) no longer does.
+    go.addComponent<RecorderWatch>();
+    take();
+    engine.scene().destroy(go);
+    engine.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"r.start", "r.update", "r.disable", "watch.saw",
+                                                "r.destroy", "watch.none"}));
+}
+
 // Destroying itself, it leaves a successor that does the same, `generations` times.
 class Relay : public engine::Component {
   public:

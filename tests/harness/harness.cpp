@@ -5,6 +5,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/render/null_backend.h"
 #include "platform/render/painter2d.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/event_system.h"
@@ -49,6 +50,9 @@ Harness::Harness(Options options, std::unique_ptr<engine::InputSource> input) : 
     boot.sceneSettings = options.settings;
     boot.ads = options.ads;
     runtime_ = std::make_unique<GameRuntime>(boot, std::move(input));
+    // Tests read what the screens drew.
+    if (engine::NullRenderBackend* null = engine::NullRenderBackend::current())
+        null->setRecordsOverlay(true);
     if (options.debugBuild) engine::Application::overrideDebugBuild(*options.debugBuild);
 }
 

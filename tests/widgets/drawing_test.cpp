@@ -188,4 +188,29 @@ TEST_F(Drawing, TextAlignsAndWrapsItsLines) {
     EXPECT_EQ(painter.labels[0].max.y, 50.0f);
 }
 
+TEST_F(Drawing, TextIsLaidOutAgainWhenItsTextOrRectangleChanges) {
+    auto& rect = element("Label", canvas.gameObject(), {0, 0}, {100, 100});
+    auto& label = rect.gameObject().addComponent<Text>();
+    label.text = "aaaa bbbb";
+    label.fontSize = 20;  // 10 pixels a character
+    const auto lines = [&] {
+        painter.clear();
+        canvas.drawOverlay(painter);
+        std::vector<std::string> out;
+        for (const auto& l : painter.labels) out.push_back(l.text);
+        return out;
+    };
+    EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa bbbb"}));
+    const int measured = painter.measures;
+    EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa bbbb"}));
+    EXPECT_EQ(painter.measures, measured) << "an unchanged label is not measured again";
+
+    label.setText("aaaa bbbb cccc");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+    rect.setSizeDelta({50, 100});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa", "bbbb", "cccc"}));
+    label.fontSize = 10;
+    EXPECT_EQ(lines(), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+}
+
 }  // namespace

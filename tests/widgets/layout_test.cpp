@@ -230,6 +230,13 @@ TEST_F(LayoutRowOrder, FollowsSiblingOrderSkipsInactiveChildrenAndFitsItsWidth) 
     EXPECT_FLOAT_EQ(c.screenRect().min.x, 0);
     EXPECT_FLOAT_EQ(a.screenRect().min.x, 30);
     EXPECT_FLOAT_EQ(row.rect().width(), 80);
+
+    // Also when nothing drawn is kept (a headless run).
+    c.gameObject().setAsLastSibling();
+    painter.discards = true;
+    canvas.drawOverlay(painter);
+    EXPECT_FLOAT_EQ(a.screenRect().min.x, 0);
+    EXPECT_FLOAT_EQ(c.screenRect().min.x, 60);
 }
 
 }  // namespace

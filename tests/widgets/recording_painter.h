@@ -27,6 +27,8 @@ class RecordingPainter : public engine::Painter2D {
     std::vector<Quad> quads;
     std::vector<engine::RoundedRect> shapes;
     std::vector<Label> labels;
+    int measures = 0;       // measureText calls
+    bool discards = false;  // answers discardsDrawing()
 
     using Painter2D::drawText;
     using Painter2D::measureText;
@@ -40,7 +42,9 @@ class RecordingPainter : public engine::Painter2D {
         labels.push_back(
             {std::string(text), min, max, style.size, style.colour, style.align, style});
     }
+    bool discardsDrawing() const override { return discards; }
     float measureText(std::string_view text, const engine::FontFace&, float size) override {
+        ++measures;
         return float(text.size()) * size * 0.5f;
     }
     void clear() {

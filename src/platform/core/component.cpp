@@ -1,6 +1,7 @@
 #include "platform/core/component.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (!owner_) return;  // not attached yet (a template reading its fields)
+    owner_->scene().runningChanged();
+    if (enabled) owner_->scene().mayStart();
     if (!awoken_ || !owner_->activeInHierarchy() || destroyed_) return;
     if (enabled && !enableCalled_) {
         enableCalled_ = true;

@@ -31,6 +31,7 @@ void GameObject::refreshActive(bool parentActive) {
     const bool nowActive = activeSelf_ && parentActive;
     if (nowActive == activeInHierarchy_) return;
     activeInHierarchy_ = nowActive;
+    scene_->runningChanged();
     if (nowActive) {
         if (!constructing_) runEnableHooks();
     } else {
@@ -44,6 +45,7 @@ void GameObject::refreshActive(bool parentActive) {
 }
 
 void GameObject::runEnableHooks() {
+    scene_->mayStart();
     for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
         Component& c = *components_[i];
         if (c.destroyed_) continue;
@@ -73,6 +75,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     if (const auto* driver = dynamic_cast<const PoseDriver*>(&c)) poseDrivers_.push_back(driver);
     components_.push_back(std::move(component));
+    forgetLookups();
     scene_->registerComponent(c);
     if (activeInHierarchy_ && !constructing_) {
         c.awoken_ = true;

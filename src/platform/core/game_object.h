@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -79,10 +80,20 @@ class GameObject final : public Object {
 
     template <class T>
     T* getComponent() const {
+        // Asked many times per frame of the same few types: the answer (null too) is kept
+        // until the component list changes, since a failed dynamic_cast is costly.
+        const std::type_info& type = typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == &type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (T* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        lookups_.push_back({&type, found});
+        return found;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -140,6 +151,8 @@ class GameObject final : public Object {
         return true;
     }
     void refreshActive(bool parentActive);
+    // The component list changed (or one of its components is being destroyed).
+    void forgetLookups() { lookups_.clear(); }
     void runEnableHooks();
     void runDisableHooks();
 
@@ -158,6 +171,12 @@ class GameObject final : public Object {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // getComponent's answers by type (pointer identity of the type's info object).
+    struct Lookup {
+        const std::type_info* type;
+        void* found;
+    };
+    mutable std::vector<Lookup> lookups_;
     Transform transform_{*this};
 };
 

@@ -54,6 +54,7 @@ void Scene::registerComponent(Component& c) {
     c.sceneSlot_ = components_.size();
     components_.push_back(&c);
     pendingStart_.emplace_back(&c);
+    mayStart();
 }
 
 void Scene::destroy(GameObject& object) {
@@ -70,6 +71,8 @@ void Scene::scheduleDestroy(GameObject& object) {
 void Scene::destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    runningChanged();
+    component.owner_->forgetLookups();
     componentDestroyQueue_.emplace_back(&component);
 }
 
@@ -91,11 +94,13 @@ void Scene::removeNow(GameObject& object) {
     }
     for (const Ref<GameObject>& ref : subtree)
         if (GameObject* go = ref.get()) go->runDisableHooks();
+    runningChanged();
     for (const Ref<GameObject>& ref : subtree) {
         GameObject* go = ref.get();
         if (!go) continue;
         for (const auto& c : go->components_) {
             c->destroyed_ = true;
+            go->forgetLookups();  // a destroy hook may look components up meanwhile
             if (c->awoken_ && !c->destroyNotified_) {
                 c->destroyNotified_ = true;
                 c->onDestroy();
@@ -132,13 +137,16 @@ void Scene::removeComponentNow(Component& c) {
         c.onDestroy();
     }
     components_[c.sceneSlot_] = nullptr;
-    auto& list = c.owner_->components_;
+    runningChanged();
+    GameObject& owner = *c.owner_;
+    auto& list = owner.components_;
     const auto it =
         std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
         if (const auto* driver = dynamic_cast<const PoseDriver*>(&c))
-            std::erase(c.owner_->poseDrivers_, driver);
-        list.erase(it);
+            std::erase(owner.poseDrivers_, driver);
+        owner.forgetLookups();
+        list.erase(it);  // deletes c
     }
 }
 
@@ -167,11 +175,17 @@ void Scene::flushDestroyed() {
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
         objectsRemoved_ = false;
     }
-    if (std::erase(components_, nullptr) > 0)
+    if (std::erase(components_, nullptr) > 0) {
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
+        runningChanged();
+    }
 }
 
 void Scene::runStart() {
+    // The waiting list holds every component of the inactive screens and props; it is looked
+    // through only when something may have made one of them ready.
+    if (startPassAt_ == startChanges_) return;
+    startPassAt_ = startChanges_;
     // Components added by a start hook are started in the same pass.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i].get();
@@ -181,26 +195,45 @@ void Scene::runStart() {
         }
         if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        runningChanged();
         pendingStart_[i] = nullptr;
         c->start();
     }
     std::erase(pendingStart_, Ref<Component>());
 }
 
-void Scene::runUpdate() {
+template <class Hook>
+void Scene::forEachRunning(Hook&& hook) {
+    // Components created during the pass wait for the next one.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
+    if (runningAt_ != runningChanges_) {
+        running_.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled())
+                running_.push_back({c, i});
+        runningAt_ = runningChanges_;
+    }
+    size_t next = 0;  // the first slot not yet walked
+    for (size_t k = 0; k < running_.size(); ++k) {
+        const Running r = running_[k];
+        if (runningAt_ != runningChanges_) break;
+        next = r.slot + 1;
+        hook(*r.component);
+    }
+    if (runningAt_ == runningChanges_) return;
+    // A hook changed what runs: the rest of the pass checks every component as it comes.
+    for (size_t i = next; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c && c->started_ && c->isActiveAndEnabled()) hook(*c);
     }
 }
 
+void Scene::runUpdate() {
+    forEachRunning([](Component& c) { c.update(); });
+}
+
 void Scene::runFixedUpdate() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-    }
+    forEachRunning([](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::broadcastApplicationPause(bool paused) {

@@ -69,8 +69,20 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class Component;
 
     void registerComponent(Component& c);
+    // Something may have made a waiting component ready to start (it was added, its object
+    // became active, it was enabled): the next start pass looks through the waiting ones.
+    void mayStart() { ++startChanges_; }
+    // A component started, was enabled, disabled, destroyed or removed, or an object's
+    // activation changed: the list of running components is made again before it is used.
+    void runningChanged() { ++runningChanges_; }
+    // Calls hook on every started, active and enabled component in creation order, as a
+    // walk of every component would, but looks only at those running when the pass began
+    // (until something changes during the pass: then the walk takes over where it is).
+    template <class Hook>
+    void forEachRunning(Hook&& hook);
     void scheduleDestroy(GameObject& object);
     void removeNow(GameObject& object);
     void removeComponentNow(Component& c);
@@ -78,8 +90,18 @@ class Scene {
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;  // creation order; null once removed
-    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Component*> components_;        // creation order; null once removed
+    std::vector<Ref<Component>> pendingStart_;  // created, not started (inactive ones wait)
+    uint64_t startChanges_ = 0;
+    uint64_t startPassAt_ = ~uint64_t(0);  // startChanges_ when the last pass began
+    // The components that were running at runningChanges_ == runningAt_, with their slots.
+    struct Running {
+        Component* component;
+        size_t slot;
+    };
+    std::vector<Running> running_;
+    uint64_t runningChanges_ = 0;
+    uint64_t runningAt_ = ~uint64_t(0);
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool objectsRemoved_ = false;

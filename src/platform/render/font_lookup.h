@@ -14,6 +14,12 @@ namespace engine {
 // first, the exact family name before longer ones at equal distance.
 std::vector<std::string> fontFilesOf(const std::string& family, FontWeight weight);
 
+// Starts listing the installed fonts on a background thread, so that the first lookup finds
+// the list ready (reading fontconfig's configuration takes milliseconds). Later calls do nothing.
+void prefetchFontList();
+// Waits until a list started ahead is done (lookups wait by themselves).
+void awaitFontList();
+
 // The file fontconfig picks for a pattern ("sans-serif:bold"), or "": the last resort.
 std::string fontFileMatching(const char* pattern);
 

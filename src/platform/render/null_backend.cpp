@@ -43,7 +43,7 @@ Painter2D& NullRenderBackend::beginOverlay() {
 }
 
 void NullRenderBackend::endOverlay() {
-    current_.overlay = painter_.commands();
+    if (!painter_.discardsDrawing()) current_.overlay = painter_.commands();
 }
 
 void NullRenderBackend::present() {

@@ -42,6 +42,9 @@ class NullRenderBackend : public RenderBackend {
     // Whether passes carry their draw lists and shadows their casters (on by default; a game
     // run that nobody inspects turns it off).
     void setRecordsDrawLists(bool records) { recordsDrawLists_ = records; }
+    // Whether the frame keeps its overlay's commands (on by default; off, the overlay's
+    // drawers are told that nothing drawn is kept and only lay out).
+    void setRecordsOverlay(bool records) { painter_.setRecords(records); }
     bool readsDrawLists() const override { return recordsDrawLists_; }
     QualityTier quality() const override;
 

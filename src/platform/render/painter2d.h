@@ -70,6 +70,9 @@ struct RoundedRect {
 class Painter2D {
   public:
     virtual ~Painter2D() = default;
+    // True when nothing drawn is kept or shown (a headless run nobody inspects): drawers
+    // may then do only the work that has effects beyond the picture (layout).
+    virtual bool discardsDrawing() const { return false; }
     // A rectangle of colour times image (null: plain colour). uv is the part of the image
     // (u0, v0, u1, v1), v up. fill in [0, 1] keeps that fraction of the rectangle from its left
     // edge, with the image cut, not squeezed (a horizontal fill bar).

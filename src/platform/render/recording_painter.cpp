@@ -6,6 +6,7 @@ namespace engine {
 
 void RecordingPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour,
                                 const ImageData* image, glm::vec4 uv, float fill) {
+    if (!records_) return;
     PaintCommand c;
     c.kind = PaintCommand::Kind::Quad;
     c.min = min;
@@ -18,6 +19,7 @@ void RecordingPainter::drawQuad(glm::vec2 min, glm::vec2 max, glm::vec4 colour,
 }
 
 void RecordingPainter::drawRoundedRect(const RoundedRect& shape) {
+    if (!records_) return;
     PaintCommand c;
     c.kind = PaintCommand::Kind::Shape;
     c.min = shape.min;
@@ -31,6 +33,7 @@ void RecordingPainter::drawRoundedRect(const RoundedRect& shape) {
 
 void RecordingPainter::drawText(std::string_view text, glm::vec2 min, glm::vec2 max,
                                 const TextStyle& style) {
+    if (!records_) return;
     PaintCommand c;
     c.kind = PaintCommand::Kind::Text;
     c.min = min;

@@ -37,11 +37,16 @@ class RecordingPainter : public Painter2D {
                   const TextStyle& style) override;
     float measureText(std::string_view text, const FontFace& face, float size) override;
 
+    // Off: calls are measured and answered but nothing is recorded.
+    void setRecords(bool records) { records_ = records; }
+    bool discardsDrawing() const override { return !records_; }
+
     void clear() { commands_.clear(); }
     const std::vector<PaintCommand>& commands() const { return commands_; }
 
   private:
     std::vector<PaintCommand> commands_;
+    bool records_ = true;
 };
 
 }  // namespace engine

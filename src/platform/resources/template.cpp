@@ -24,9 +24,19 @@ constexpr int kMaxNesting = 16;
 constexpr int kMaxTreeDepth = 64;
 constexpr int kMaxObjects = 10000;
 
+// The "template" paths of an object and of the objects below it (as deep as a build goes).
+void collectPlaced(const json& def, std::vector<std::string>& out, int depth = 0) {
+    if (!def.is_object() || depth > kMaxTreeDepth) return;
+    if (const auto t = def.find("template"); t != def.end() && t->is_string())
+        out.push_back(t->get<std::string>());
+    if (const auto children = def.find("children"); children != def.end() && children->is_array())
+        for (const json& child : *children) collectPlaced(child, out, depth + 1);
+}
+
 const bool kTemplateLoader = [] {
     Resources::registerLoader<Template>(
-        {".json"}, [](const std::string& path, const std::string& bytes, std::string& error) {
+        {".json"},
+        [](const std::string& path, const std::string& bytes, std::string& error) {
             auto t = std::make_shared<Template>();
             t->path = path;
             t->root = json::parse(bytes, nullptr, false);
@@ -38,8 +48,10 @@ const bool kTemplateLoader = [] {
                 error = "a template must be a JSON object";
                 return std::shared_ptr<Template>();
             }
+            collectPlaced(t->root, t->placed);
             return t;
-        });
+        },
+        Resources::DecodeOn::AnyThread);
     return true;
 }();
 
@@ -307,6 +319,20 @@ bool loadSceneFile(const std::filesystem::path& file, const SceneEdit& edit) {
     }
     for (GameObject* r : roots) scene.endConstruction(*r);
     return true;
+}
+
+Task prefetchTemplates(std::vector<std::string> paths) {
+    std::set<std::string> asked;
+    while (!paths.empty()) {
+        // One round per level of placing: the loads of a round run side by side.
+        std::vector<AsyncOp<std::shared_ptr<const Template>>> loads;
+        for (const std::string& path : paths)
+            if (asked.insert(path).second) loads.push_back(Resources::loadAsync<Template>(path));
+        paths.clear();
+        for (const auto& load : loads)
+            if (const std::shared_ptr<const Template>& t = co_await load)
+                paths.insert(paths.end(), t->placed.begin(), t->placed.end());
+    }
 }
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "platform/task/task.h"
 
 namespace engine {
 
@@ -28,7 +31,14 @@ class GameObject;
 struct Template {
     std::string path;  // resource path, for messages
     nlohmann::json root;
+    // The templates its objects place ("template" entries), for loading them ahead.
+    std::vector<std::string> placed = {};
 };
+
+// Loads the templates at these paths and every template they place, in the background, so
+// that building them later finds them loaded. The task ends when all are loaded (a path that
+// does not load is passed over).
+Task prefetchTemplates(std::vector<std::string> paths);
 
 // Builds a new instance of the template under parent (null: a root object) with the
 // template's local placement; "(Clone)" is appended to the root's name. Hooks run

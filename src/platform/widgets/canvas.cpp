@@ -43,11 +43,12 @@ struct Walk {
                 group->arrange(state.frame);
             }
         }
-        for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            state.alpha *= g->alpha();
-            state.raycasts = state.raycasts && g->blocksRaycasts;
-        }
+        if (go.getComponent<CanvasGroup>())
+            for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
+                if (!g->enabled()) continue;
+                state.alpha *= g->alpha();
+                state.raycasts = state.raycasts && g->blocksRaycasts;
+            }
         if (auto* mask = go.getComponent<RectMask>(); mask && mask->isActiveAndEnabled())
             state.clip = state.clip.intersect(state.frame.screen());
         if (purpose == Canvas::Purpose::Drawing)
@@ -97,9 +98,15 @@ void Canvas::walk(const Visitor& visit, Purpose purpose) {
 }
 
 void Canvas::drawOverlay(Painter2D& painter) {
+    // Nothing drawn is kept: the walk still arranges the layout groups, as every drawn frame
+    // does, so that the elements stand where a drawn frame would have put them.
+    if (painter.discardsDrawing()) {
+        walk([](GameObject&, const ElementState&) {});
+        return;
+    }
     walk(
         [&painter](GameObject& go, const ElementState& state) {
-            if (state.alpha <= 0.0f) return;
+            if (state.alpha <= 0.0f || !go.getComponent<Graphic>()) return;
             for (Graphic* g : go.getComponents<Graphic>())
                 if (g->isActiveAndEnabled()) g->draw(painter, state);
         },

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/log.h"
+#include "platform/core/warm_up.h"
 
 namespace engine {
 namespace {
@@ -42,13 +43,32 @@ Table readTable() {
             {"volume_up", 0xe050}};
 }
 
+const Table& nameTable() {
+    static const Table table = readTable();
+    return table;
+}
+
+WarmUp& namesAhead() {
+    static WarmUp warm([] { nameTable(); });
+    return warm;
+}
+
 }  // namespace
 
 std::optional<uint32_t> iconCodepoint(std::string_view name) {
-    static const Table table = readTable();
+    awaitIconNames();
+    const Table& table = nameTable();
     const auto it = table.find(name);
     if (it == table.end()) return std::nullopt;
     return it->second;
+}
+
+void prefetchIconNames() {
+    namesAhead().start();
+}
+
+void awaitIconNames() {
+    namesAhead().wait();
 }
 
 std::string utf8Of(uint32_t cp) {

@@ -24,8 +24,20 @@ std::vector<std::string> splitLines(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> Text::layoutLines(Painter2D& painter, float pixelSize, float width) const {
-    std::vector<std::string> out;
+const std::vector<std::string>& Text::layoutLines(Painter2D& painter, float pixelSize,
+                                                  float width) const {
+    Layout& l = layout_;
+    if (l.painter == &painter && l.pixelSize == pixelSize && l.width == width && l.wrap == wrap &&
+        l.font == font && l.text == text)
+        return l.lines;
+    l.painter = &painter;
+    l.text = text;
+    l.font = font;
+    l.pixelSize = pixelSize;
+    l.width = width;
+    l.wrap = wrap;
+    std::vector<std::string>& out = l.lines;
+    out.clear();
     for (const std::string& paragraph : splitLines(text)) {
         if (!wrap || painter.measureText(paragraph, font, pixelSize) <= width) {
             out.push_back(paragraph);
@@ -63,7 +75,7 @@ void Text::draw(Painter2D& painter, const ElementState& state) {
     style.align = align;
     addTextEffects(style, outline, shadow, state, drawColor().a);
     const float lineHeight = pixelSize * lineSpacing;
-    const std::vector<std::string> lines = layoutLines(painter, pixelSize, rect.width());
+    const std::vector<std::string>& lines = layoutLines(painter, pixelSize, rect.width());
     const float block = lineHeight * float(lines.size());
     float top = rect.max.y;
     if (verticalAlign == VerticalAlign::Middle) top = rect.center().y + block * 0.5f;

@@ -42,12 +42,27 @@ class Text : public Graphic {
     Text() { raycastTarget = false; }
 
     void setText(std::string t) { text = std::move(t); }
-    // The lines as drawn at this font size (screen pixels) in a rectangle this wide.
-    std::vector<std::string> layoutLines(Painter2D& painter, float pixelSize, float width) const;
+    // The lines as drawn at this font size (screen pixels) in a rectangle this wide. Laid
+    // out again only when the text, font, size, width or wrapping changed since the last call.
+    const std::vector<std::string>& layoutLines(Painter2D& painter, float pixelSize,
+                                                float width) const;
 
     void draw(Painter2D& painter, const ElementState& state) override;
     void readFields(FieldReader& r) override;
     bool setAnimatedValue(std::string_view channel, float value) override;
+
+  private:
+    // What the lines were laid out for, and the lines.
+    struct Layout {
+        const Painter2D* painter = nullptr;
+        std::string text;
+        FontFace font;
+        float pixelSize = -1;
+        float width = -1;
+        bool wrap = true;
+        std::vector<std::string> lines;
+    };
+    mutable Layout layout_;
 };
 
 }  // namespace engine
