@@ -67,6 +67,8 @@ void BM_GlStageFrame(benchmark::State& state) {
                                  std::to_string(state.range(1)) + ".png";
         if (!saveScreenshot(*gl, name, e)) std::cerr << e << "\n";
     }
+    gl->keepPicture(false);  // as the game draws when it takes no screenshot
+    engine.frame();
     for (auto _ : state) {
         engine.frame();
         glFinish();
@@ -95,6 +97,7 @@ void BM_GlTierRatios(benchmark::State& state) {
     GlRenderBackend* gl = addGlRenderer(engine, state);
     if (!gl) return;
     buildStageScene(engine.scene(), false);
+    gl->keepPicture(false);
     engine.runFrames(40);
     double ms[kQualityTiers] = {};
     for (auto _ : state)

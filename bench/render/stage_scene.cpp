@@ -15,16 +15,21 @@ using namespace engine;
 
 namespace {
 
-// Paints a mark into the ground's splat map every frame along a winding path.
+// Paints a mark into the ground's splat map every frame along a winding path, as a ball's
+// trail does: drawn into a spare map within the mark's square, which is copied back.
 class TrailPainter : public Component {
   public:
+    static constexpr int kSize = 1024;
     std::shared_ptr<RenderTexture> splat =
-        std::make_shared<RenderTexture>(1024, 1024, 0, TextureFormat::RGBAFloat);
+        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RGBAHalf);
+    std::shared_ptr<RenderTexture> spare =
+        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RGBAHalf);
     std::shared_ptr<Material> brush = Material::create("Custom/SnowDraw");
 
   protected:
     void start() override {
         Graphics::clear(*splat, glm::vec4(0));
+        Graphics::clear(*spare, glm::vec4(0));
         if (auto* r = gameObject().getComponent<MeshRenderer>())
             r->material().setTexture("_Splatmap", splat);
     }
@@ -33,13 +38,16 @@ class TrailPainter : public Component {
         // From the thrower forwards across the field, in a lazy curve.
         t_ += 0.002f;
         const float v = 0.32f + std::fmod(t_, 0.5f);
-        brush->setVector("_Coordinates", {0.5f + 0.03f * std::sin(v * 40), v, 0, 0});
-        brush->setFloat("_Size", 0.012f);
+        const glm::vec2 at(0.5f + 0.03f * std::sin(v * 40), v);
+        constexpr float kRadius = 0.012f;  // in texture units
+        brush->setVector("_Coordinates", {at, 0, 0});
+        brush->setFloat("_Size", kRadius);
         brush->setFloat("_Strength", 0.6f);
-        auto temp = RenderTexture::getTemporary(1024, 1024, 0, TextureFormat::RGBAFloat);
-        Graphics::copyTexture(*splat, *temp);
-        Graphics::blit(*temp, *splat, *brush);
-        RenderTexture::releaseTemporary(temp);
+        const glm::ivec2 lo = glm::ivec2(glm::floor((at - kRadius) * float(kSize))) - 1;
+        const glm::ivec2 hi = glm::ivec2(glm::ceil((at + kRadius) * float(kSize))) + 1;
+        const glm::ivec4 region(lo, hi - lo);
+        Graphics::blit(*splat, *spare, *brush, region);
+        Graphics::copyTexture(*spare, *splat, region);
     }
 
   private:

@@ -2,8 +2,8 @@
 
 #include "platform/core/scene.h"
 
-// A stage-sized toy scene: a snowy field whose splat map gets a mark painted every frame (a
-// copy and a draw of a 1024 x 1024 float texture, as a ball's trail does), about 300 props
+// A stage-sized toy scene: a snowy field whose 1024 x 1024 splat map gets a mark painted every
+// frame (within the mark's square, as a ball's trail does), about 300 props
 // (platforms, creatures, trees, barrels, crates, stones, gems), a sun with soft shadows, falling
 // snow and a spark burst, and the rewind effect on the play-view camera (switched off unless
 // asked).

@@ -38,6 +38,7 @@
 #include "platform/core/random.h"
 #include "platform/render/font_lookup.h"
 #include "platform/render/null_backend.h"
+#include "platform/render/render_module.h"
 #include "platform/render/window.h"
 #include "platform/resources/data_files.h"
 #include "platform/resources/resources.h"
@@ -133,6 +134,9 @@ GameRuntime::GameRuntime(BootOptions options, std::unique_ptr<engine::InputSourc
     engine::DataFiles::setRoot(options_.contentDir / "data");
 
     scripted_ = installBackends(*engine_, std::move(window), std::move(input));
+    // Only a run that writes a screenshot reads its last picture back.
+    if (auto* render = engine_->module<engine::RenderModule>())
+        render->backend().keepPicture(!options_.screenshot.empty());
     if (autoplayInput) scripted_ = autoplayInput;
     installGameModules(*engine_, headless_, options_.seed);
 

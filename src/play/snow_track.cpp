@@ -1,5 +1,6 @@
 #include "play/snow_track.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/core/game_object.h"
@@ -29,6 +30,16 @@ glm::vec3 SnowTrack::RayDirection() {
     return glm::normalize(glm::vec3(-1, -1, -1));
 }
 
+glm::ivec4 SnowTrack::MarkRegion(glm::vec2 uv, float size, glm::vec2 ground) {
+    const glm::vec2 reach = glm::vec2(std::max(size, 0.0f)) / glm::max(ground, glm::vec2(1e-4f));
+    const float n = float(kSplatmapSize);
+    const glm::vec2 lo = glm::floor((uv - reach) * n) - 1.0f;
+    const glm::vec2 hi = glm::ceil((uv + reach) * n) + 1.0f;
+    const glm::ivec2 a = glm::clamp(glm::ivec2(lo), glm::ivec2(0), glm::ivec2(kSplatmapSize));
+    const glm::ivec2 b = glm::clamp(glm::ivec2(hi), glm::ivec2(0), glm::ivec2(kSplatmapSize));
+    return {a, glm::max(b - a, glm::ivec2(0))};
+}
+
 void SnowTrack::readFields(engine::FieldReader& r) {
     r("_bSize", _bSize);
     r("_bStrength", _bStrength);
@@ -46,7 +57,13 @@ void SnowTrack::start() {
     if (engine::MeshRenderer* renderer = gameObject().getComponent<engine::MeshRenderer>()) {
         _snow = &renderer->material();
         _snow->setTexture("_Splatmap", _splatmap);
+        // The brush's radius is in units of the ground the map covers: its mesh's extent.
+        if (renderer->mesh()) {
+            const glm::vec3 size = renderer->mesh()->bounds().size();
+            if (size.x > 0 && size.z > 0) _ground = {size.x, size.z};
+        }
     }
+    if (_draw) _draw->setVector("_Ground", glm::vec4(_ground, 0, 0));
 }
 
 void SnowTrack::update() {
@@ -64,9 +81,8 @@ void SnowTrack::update() {
     _draw->setVector("_Coordinates", glm::vec4(uv.x, uv.y, 0, 0));
     _draw->setFloat("_Strength", _bStrength);
     _draw->setFloat("_Size", _bSize);
-    // The brush writes every texel of the other map (the old depth plus the mark), so the two
-    // only swap roles: no copy.
-    engine::Graphics::blit(*_splatmap, *_spare, *_draw);
-    std::swap(_splatmap, _spare);
-    if (_snow) _snow->setTexture("_Splatmap", _splatmap);
+    const glm::ivec4 region = MarkRegion(uv, _bSize, _ground);
+    if (region.z == 0 || region.w == 0) return;
+    engine::Graphics::blit(*_splatmap, *_spare, *_draw, region);
+    engine::Graphics::copyTexture(*_spare, *_splatmap, region);
 }

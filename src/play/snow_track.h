@@ -18,8 +18,9 @@ struct Shader;
 // leaves a trail. Each frame a ray goes from the ball diagonally down (-1, -1, -1), at most
 // 5 units, against the "Environment" layer; the ground must carry a MeshCollider on that
 // layer, the only kind of collider whose hits have texture coordinates. Marks accumulate
-// for as long as the component lives. The map is one of two textures that take turns: each
-// mark is drawn from the current one into the other, which then becomes the current one.
+// for as long as the component lives. A mark is drawn from the map into a spare texture of
+// the same size within the mark's square only, and that square is copied back: a mark costs
+// its own texels, not the whole map's.
 //
 // Template fields: "_bSize" (the brush's "_Size"), "_bStrength" (its "_Strength"),
 // "_shader" (the painting shader, a resource path such as "Shaders/Custom/SnowPaint").
@@ -31,16 +32,22 @@ class SnowTrack : public engine::Component {
 
     float _bSize = 0.3f;
     float _bStrength = 0.5f;
-    std::shared_ptr<engine::RenderTexture> _splatmap;  // made at the first run; the current map
-    std::shared_ptr<engine::RenderTexture> _spare;     // the other one, the next mark's target
-    std::shared_ptr<engine::Material> _draw;           // paints one mark; made at the first run
+    std::shared_ptr<engine::RenderTexture> _splatmap;  // made at the first run; what the snow reads
+    std::shared_ptr<engine::RenderTexture>
+        _spare;                               // where a mark is drawn before it is copied back
+    std::shared_ptr<engine::Material> _draw;  // paints one mark; made at the first run
     std::shared_ptr<const engine::Shader> _shader;
     uint32_t _mask = 0;                      // the "Environment" layer only
     std::optional<engine::RaycastHit> _hit;  // the last ray cast's result
     engine::Material* _snow = nullptr;       // the ground renderer's own material
+    glm::vec2 _ground{8, 14};  // the ground mesh's x and z extent (the brush's "_Ground")
 
     // The way the ray leaves the ball (unit length).
     static glm::vec3 RayDirection();
+    // The texels (x, y, width, height from the bottom left) a mark at texture position `uv`
+    // may change: its radius `size` in units of a ground `ground` large (x and z), plus a
+    // texel for filtering, within the map.
+    static glm::ivec4 MarkRegion(glm::vec2 uv, float size, glm::vec2 ground);
 
     void readFields(engine::FieldReader& r) override;
 

@@ -90,6 +90,13 @@ TEST_F(SnowGlTest, MarksAreRoundOnTheGroundAndPressDeeperWhenRepeated) {
     frames(2);
     EXPECT_GT(pressedAt(track, 0, -1), centre + 0.1f);
     EXPECT_LE(pressedAt(track, 0, -1), 1.0f);
+
+    // A mark elsewhere leaves the earlier one as it was.
+    const float pressed = pressedAt(track, 0, -1);
+    b.transform().setPosition({-1, 1, 9});
+    frames(1);
+    EXPECT_NEAR(pressedAt(track, -2, 3), track._bStrength, 0.02f);
+    EXPECT_FLOAT_EQ(pressedAt(track, 0, -1), pressed);
 }
 
 TEST_F(SnowGlTest, TrailShowsAsDarkerBluerSnow) {

@@ -34,11 +34,10 @@ class SnowTest : public EffectsTest {
         thrower->bullet = &b;
         return b;
     }
-    // The blits of the last frame that painted into the splat map through the brush.
+    // The blits of the last frame that painted a mark through the brush.
     int marks() const {
         int n = 0;
-        for (const auto& b : renderer->lastFrame().blits)
-            n += b.destination == track->_splatmap.get() && b.shader == "Custom/SnowPaint";
+        for (const auto& b : renderer->lastFrame().blits) n += b.shader == "Custom/SnowPaint";
         return n;
     }
 
@@ -85,19 +84,41 @@ TEST_F(SnowTest, RayFromABallOneUnitUpMeetsThePlaneOneUnitTowardsNegativeXAndZ) 
     EXPECT_FLOAT_EQ(track->_draw->getFloat("_Strength"), track->_bStrength);
     EXPECT_TRUE(logged("collision on tex: 0.4375 - 0.357143"));
 
-    // Painted through the brush from one map into the other, which the snow then reads; the
-    // next frame paints back the other way. Nothing is copied.
+    // Painted through the brush from the map into the spare within the mark's square only,
+    // which is copied back into the map the snow reads.
     const auto& blits = renderer->lastFrame().blits;
-    ASSERT_EQ(blits.size(), 1u);
-    EXPECT_EQ(blits[0].source, track->_spare.get());
-    EXPECT_EQ(blits[0].destination, track->_splatmap.get());
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_EQ(blits[0].source, track->_splatmap.get());
+    EXPECT_EQ(blits[0].destination, track->_spare.get());
+    EXPECT_EQ(blits[1].source, track->_spare.get());
+    EXPECT_EQ(blits[1].destination, track->_splatmap.get());
+    EXPECT_EQ(blits[1].shader, "");
+    const glm::ivec4 square = SnowTrack::MarkRegion(glm::vec2(at), track->_bSize, {8, 14});
+    EXPECT_EQ(blits[0].region, square);
+    EXPECT_EQ(blits[1].region, square);
+    EXPECT_EQ(track->_draw->getVector("_Ground"), glm::vec4(8, 14, 0, 0));
     EXPECT_EQ(track->_snow->getTexture("_Splatmap").get(), track->_splatmap.get());
-    const RenderTexture* painted = track->_splatmap.get();
     EXPECT_EQ(marks(), 1);
-    frames(1);
-    EXPECT_EQ(marks(), 1);
-    EXPECT_EQ(renderer->lastFrame().blits[0].source, painted);
-    EXPECT_EQ(track->_snow->getTexture("_Splatmap").get(), track->_splatmap.get());
+}
+
+TEST_F(SnowTest, AMarkTouchesOnlyTheTexelsItsRadiusReaches) {
+    struct Case {
+        glm::vec2 uv;
+        float size;
+        glm::ivec4 region;
+    };
+    // 1024 texels a side; a radius of 0.4 units is 51.2 texels across an 8 unit wide ground and
+    // 29.3 along a 14 unit long one, rounded out to whole texels and one more each side.
+    const Case cases[] = {
+        {{0.5f, 0.5f}, 0.4f, {459, 481, 106, 62}},
+        {{0.0f, 1.0f}, 0.4f, {0, 993, 53, 31}},    // a corner: cut to the map
+        {{0.5f, 0.5f}, 0.0f, {511, 511, 2, 2}},    // no radius: the texels round it
+        {{1.2f, 0.5f}, 0.4f, {1024, 481, 0, 62}},  // off the map: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uv.x << ", " << c.uv.y << " r " << c.size);
+        EXPECT_EQ(SnowTrack::MarkRegion(c.uv, c.size, {8, 14}), c.region);
+    }
 }
 
 TEST_F(SnowTest, NoBallOrNoGroundWithinReachPaintsNothing) {

@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/screenshot.h"
 
 using namespace engine;
@@ -42,6 +43,47 @@ class Badge : public OverlayDrawer {
     }
     float textWidth = 0;
 };
+
+// A large half-transparent panel with rounded corners and a border, over the picture.
+class Panel : public OverlayDrawer {
+  public:
+    Panel() { addOverlayDrawer(this); }
+    ~Panel() override { removeOverlayDrawer(this); }
+    void drawOverlay(Painter2D& p) override {
+        RoundedRect r;
+        r.min = {100, 200};
+        r.max = {440, 700};
+        r.radius = 24;
+        r.bottomColour = r.topColour = {1, 1, 1, 0.5f};
+        r.borderWidth = 3;
+        r.borderColour = {0, 0, 0.5f, 1};
+        p.drawRoundedRect(r);
+    }
+};
+
+// The window's picture as present() leaves it for the swap, read back from the window.
+ImageData windowPicture(Engine& engine, GlRenderBackend& backend) {
+    ImageData out;
+    Window& window = backend.window();
+    window.setBeforeSwap([&] {
+        const glm::ivec2 size = window.drawableSize();
+        std::vector<uint8_t> bottomUp(size_t(size.x) * size_t(size.y) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        out.width = size.x;
+        out.height = size.y;
+        out.rgba.resize(bottomUp.size());
+        const size_t row = size_t(size.x) * 4;
+        for (int y = 0; y < size.y; ++y)
+            std::copy_n(bottomUp.data() + size_t(size.y - 1 - y) * row, row,
+                        out.rgba.data() + size_t(y) * row);
+    });
+    engine.frame();
+    window.setBeforeSwap(nullptr);
+    return out;
+}
 
 class GlRenderTest : public GlFixture {
   protected:
@@ -234,6 +276,69 @@ TEST_F(GlRenderTest, CameraDrawsIntoItsTargetTexture) {
     EXPECT_GT(px[mid], 0.5f);
     EXPECT_LT(px[mid + 1], 0.35f);
     EXPECT_NEAR(pixel(screen, 90, 300).b, 242, 1);  // the screen still shows the sky
+}
+
+TEST_F(GlRenderTest, APictureDrawnStraightIntoTheWindowIsTheOneAScreenshotKeeps) {
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(800, 400)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        open(size);
+        buildToyScene();
+        {
+            Badge badge;
+            Panel panel;
+            for (const int tier : {0, kSoftwareTier}) {
+                SCOPED_TRACE(testing::Message() << "tier " << tier);
+                backend_->forceQualityTier(tier);
+                backend_->keepPicture(true);
+                const ImageData kept = frame();
+                const ImageData shown = windowPicture(*engine_, *backend_);
+                backend_->keepPicture(false);
+                const ImageData straight = windowPicture(*engine_, *backend_);
+                ImageData none;
+                EXPECT_FALSE(backend_->readScreen(none));
+                ASSERT_EQ(straight.width, size.x);
+                ASSERT_EQ(shown.rgba.size(), straight.rgba.size());
+                // The portrait screen lies between black bars in the window.
+                const glm::ivec4 r = backend_->window().screenRect();
+                ASSERT_EQ(kept.width, r.z);
+                int unlike = 0, lit = 0;
+                for (int y = 0; y < size.y; ++y)
+                    for (int x = 0; x < size.x; ++x) {
+                        const glm::ivec3 a(pixel(shown, x, y)), b(pixel(straight, x, y));
+                        const bool inside = x >= r.x && x < r.x + r.z && y >= r.y && y < r.y + r.w;
+                        if (!inside && b != glm::ivec3(0)) ++lit;
+                        if (inside && a != glm::ivec3(pixel(kept, x - r.x, y - r.y))) ++unlike;
+                        // Antialiased edges may shift by a shade: the window's 2 x 2 pixel
+                        // blocks, from which edge widths are measured, start elsewhere.
+                        if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(4)))) ++unlike;
+                    }
+                EXPECT_EQ(unlike, 0);
+                EXPECT_EQ(lit, 0);
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(GlRenderTest, ALargeRoundedPanelIsEvenInsideAndBorderedAtItsEdge) {
+    open();
+    GameObject& cam = scene().createObject("Main Camera");
+    cam.addComponent<Camera>().backgroundColor = {0.2f, 0.4f, 0.2f, 1};
+    Panel panel;
+    const ImageData img = frame();
+    // Half white over the green backdrop, the same on every pixel across the inside (where the
+    // shape is drawn by more than one program), dark blue on the border, and rounded off at
+    // the corner.
+    const glm::ivec4 inside = pixel(img, 270, 450);
+    EXPECT_NEAR(inside.r, (51 + 255) / 2, 2);
+    EXPECT_NEAR(inside.g, (102 + 255) / 2, 2);
+    for (int x = 104; x < 437; ++x) EXPECT_EQ(pixel(img, x, 450), inside) << x;
+    for (int y = 204; y < 697; ++y) EXPECT_EQ(pixel(img, 270, y), inside) << y;
+    const glm::ivec4 border = pixel(img, 101, 450);
+    EXPECT_LT(border.r, 40);
+    EXPECT_GT(border.b, 100);
+    EXPECT_EQ(pixel(img, 101, 201), glm::ivec4(51, 102, 51, 255));
+    EXPECT_EQ(pixel(img, 96, 450), glm::ivec4(51, 102, 51, 255));
 }
 
 TEST_F(GlRenderTest, WideWindowKeepsPortraitFraming) {

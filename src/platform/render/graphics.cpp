@@ -30,8 +30,18 @@ void Graphics::blit(const Texture& source, RenderTexture& destination, const Mat
     if (RenderBackend* b = current()) b->blit(source, destination, material);
 }
 
+void Graphics::blit(const Texture& source, RenderTexture& destination, const Material& material,
+                    glm::ivec4 region) {
+    if (RenderBackend* b = current()) b->blitRegion(source, destination, &material, region);
+}
+
 void Graphics::copyTexture(const RenderTexture& source, RenderTexture& destination) {
     if (RenderBackend* b = current()) b->copy(source, destination);
+}
+
+void Graphics::copyTexture(const RenderTexture& source, RenderTexture& destination,
+                           glm::ivec4 region) {
+    if (RenderBackend* b = current()) b->copyRegion(source, destination, region);
 }
 
 void Graphics::clear(RenderTexture& target, glm::vec4 color) {

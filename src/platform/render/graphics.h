@@ -19,8 +19,15 @@ class Graphics {
     static void blit(const Texture& source, RenderTexture& destination, const Material& material) {
         blit(source, destination, &material);
     }
-    // Copies the pixels of a texture of the same size.
+    // As above, drawing only within `region` of the destination (x, y, width, height in
+    // texels from the bottom left; the texels outside keep what they hold): the cost of a
+    // blit on a software rasteriser is the texels it writes.
+    static void blit(const Texture& source, RenderTexture& destination, const Material& material,
+                     glm::ivec4 region);
+    // Copies the pixels of a texture of the same size (only those within `region`).
     static void copyTexture(const RenderTexture& source, RenderTexture& destination);
+    static void copyTexture(const RenderTexture& source, RenderTexture& destination,
+                            glm::ivec4 region);
     // Fills the texture (and clears its depth).
     static void clear(RenderTexture& target, glm::vec4 color);
     // The texture's pixels as floats (r, g, b, a per pixel, rows from the bottom); false

@@ -35,6 +35,17 @@ void NullRenderBackend::copy(const RenderTexture& source, RenderTexture& destina
     current_.blits.push_back({&source, &destination, ""});
 }
 
+void NullRenderBackend::blitRegion(const Texture& source, RenderTexture& destination,
+                                   const Material* material, glm::ivec4 region) {
+    current_.blits.push_back(
+        {&source, &destination, material ? material->shader().name : "", region});
+}
+
+void NullRenderBackend::copyRegion(const RenderTexture& source, RenderTexture& destination,
+                                   glm::ivec4 region) {
+    current_.blits.push_back({&source, &destination, "", region});
+}
+
 void NullRenderBackend::clear(RenderTexture&, glm::vec4) {}
 
 Painter2D& NullRenderBackend::beginOverlay() {

@@ -23,7 +23,8 @@ class NullRenderBackend : public RenderBackend {
     struct Blit {
         const Texture* source = nullptr;
         const RenderTexture* destination = nullptr;
-        std::string shader;  // "" for a plain copy
+        std::string shader;    // "" for a plain copy
+        glm::ivec4 region{0};  // the texels written; width 0: the whole destination
     };
     // Everything asked between one present and the next.
     struct Frame {
@@ -62,6 +63,10 @@ class NullRenderBackend : public RenderBackend {
     void drawPass(const CameraPass& pass, RenderTexture& target) override;
     void blit(const Texture& source, RenderTexture& destination, const Material* material) override;
     void copy(const RenderTexture& source, RenderTexture& destination) override;
+    void blitRegion(const Texture& source, RenderTexture& destination, const Material* material,
+                    glm::ivec4 region) override;
+    void copyRegion(const RenderTexture& source, RenderTexture& destination,
+                    glm::ivec4 region) override;
     void clear(RenderTexture& target, glm::vec4 color) override;
     Painter2D& beginOverlay() override;
     void endOverlay() override;

@@ -44,6 +44,18 @@ class RenderBackend {
     virtual void blit(const Texture& source, RenderTexture& destination,
                       const Material* material) = 0;
     virtual void copy(const RenderTexture& source, RenderTexture& destination) = 0;
+    // As blit and copy, within `region` of the destination only (x, y, width, height in
+    // texels, from the bottom left); the texels outside it keep what they hold. For copy the
+    // two textures have the same size. A backend may draw more than the region: these fall
+    // back to the whole texture.
+    virtual void blitRegion(const Texture& source, RenderTexture& destination,
+                            const Material* material, glm::ivec4 /*region*/) {
+        blit(source, destination, material);
+    }
+    virtual void copyRegion(const RenderTexture& source, RenderTexture& destination,
+                            glm::ivec4 /*region*/) {
+        copy(source, destination);
+    }
     virtual void clear(RenderTexture& target, glm::vec4 color) = 0;
     // The painter for the UI over the finished screen picture.
     virtual Painter2D& beginOverlay() = 0;
@@ -55,6 +67,10 @@ class RenderBackend {
     virtual bool readPixels(const RenderTexture& source, std::vector<float>& rgba) = 0;
     // The last presented screen picture, 8-bit RGBA rows from the top; false without a GPU.
     virtual bool readScreen(ImageData& out) = 0;
+    // Whether readScreen() is to read the last picture (true until told otherwise). A
+    // backend that need not keep it may draw the UI straight into the window, a full-screen
+    // pass less.
+    virtual void keepPicture(bool) {}
 };
 
 }  // namespace engine

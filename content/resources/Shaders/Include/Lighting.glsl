@@ -16,6 +16,19 @@ uniform vec3 uCameraPosition;
 uniform mat4 uView;
 uniform mat4 uProjection;
 
+#ifdef LIGHT_SHADING
+// Worked out per vertex (LitVertex.glsl): where the surface lies in the shadow map, and the
+// way to the eye. The shadow map's projection is orthographic, so the first interpolates
+// exactly; both spare every pixel a matrix product and a normalisation.
+#ifdef VERTEX
+out vec3 vShadowCoord;
+out vec3 vViewDirection;
+#else
+in vec3 vShadowCoord;
+in vec3 vViewDirection;
+#endif
+#endif
+
 // Gamma 2 is close enough to display colour and far cheaper than pow() on a software GPU.
 vec3 toLinear(vec3 c) { return c * c; }
 vec3 toDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
@@ -26,14 +39,23 @@ vec3 viewDirection(vec3 worldPos) {
     return normalize(uCameraPosition - worldPos);
 }
 
-// 1 where the sun reaches the point, 0 in full shadow (before shadow strength).
-float sunVisibility(vec3 worldPos, vec3 normal) {
-    if (uShadowStrength <= 0.0) return 1.0;
+// Where a surface point lies in the shadow map (x, y in [0, 1] on the map, z its depth).
+vec3 shadowCoord(vec3 worldPos, vec3 normal) {
     float facing = clamp(dot(normal, uLightDirection), 0.0, 1.0);
     // Push the lookup off the surface, more where the sun grazes it: no acne on slopes.
     vec3 offset = normal * (0.02 + 0.05 * (1.0 - facing));
     vec4 s = uWorldToShadow * vec4(worldPos + offset, 1.0);
-    vec3 p = s.xyz / s.w;
+    return s.xyz / s.w;
+}
+
+// 1 where the sun reaches the point, 0 in full shadow (before shadow strength).
+float sunVisibility(vec3 worldPos, vec3 normal) {
+    if (uShadowStrength <= 0.0) return 1.0;
+#ifdef LIGHT_SHADING
+    vec3 p = vShadowCoord;
+#else
+    vec3 p = shadowCoord(worldPos, normal);
+#endif
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
 #ifdef LIGHT_SHADING
     // One filtered lookup: four depth tests.
@@ -75,7 +97,11 @@ struct ToonSurface {
 vec3 shadeToon(ToonSurface s) {
     vec3 n = normalize(s.normal);
     vec3 l = normalize(uLightDirection);
+#ifdef LIGHT_SHADING
+    vec3 v = normalize(vViewDirection);
+#else
     vec3 v = viewDirection(s.worldPos);
+#endif
     float ndl = dot(n, l);
     float day = smoothstep(-s.softness, s.softness + 0.2, ndl);
     float visible = mix(1.0, sunVisibility(s.worldPos, n), uShadowStrength * s.receiveShade);

@@ -1,5 +1,6 @@
 // The vertex stage of lit surfaces: the world position, the world normal and the first
-// texture coordinates, handed to the fragment stage as vWorldPos, vNormal and vUV.
+// texture coordinates, handed to the fragment stage as vWorldPos, vNormal and vUV (and what
+// the lighter shading takes per vertex, Lighting.glsl). Include it after Lighting.glsl.
 #include "Engine/Attributes.glsl"
 
 #ifdef VERTEX
@@ -15,6 +16,10 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     vUV = aUV0;
     gl_Position = uViewProjection * world;
+#ifdef LIGHT_SHADING
+    vShadowCoord = shadowCoord(world.xyz, normalize(vNormal));
+    vViewDirection = viewDirection(world.xyz);
+#endif
 }
 #endif
 

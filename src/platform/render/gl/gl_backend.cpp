@@ -126,9 +126,16 @@ void GlRenderBackend::makeScreen() {
         std::make_unique<RenderTexture>(picture.x, picture.y, 24, TextureFormat::RGBA8, q.samples);
     composed_.reset();
     smallSmoothed_.reset();
-    if (q.postAA || picture != size) composed_ = std::make_unique<RenderTexture>(size.x, size.y, 0);
+    if (keepsPicture_ && (q.postAA || picture != size))
+        composed_ = std::make_unique<RenderTexture>(size.x, size.y, 0);
     if (q.postAA && picture != size)
         smallSmoothed_ = std::make_unique<RenderTexture>(picture.x, picture.y, 0);
+}
+
+void GlRenderBackend::keepPicture(bool keep) {
+    if (keep == keepsPicture_) return;
+    keepsPicture_ = keep;
+    makeScreen();
 }
 
 void GlRenderBackend::beginFrame() {
@@ -137,7 +144,7 @@ void GlRenderBackend::beginFrame() {
     const glm::ivec2 size = screenSize(), picture = pictureSize();
     const QualityTier q = quality();
     frameQuality_ = q;
-    const bool composes = q.postAA || picture != size;
+    const bool composes = keepsPicture_ && (q.postAA || picture != size);
     if (picture_->width() != picture.x || picture_->height() != picture.y ||
         picture_->samples() != q.samples || bool(composed_) != composes ||
         (composed_ && (composed_->width() != size.x || composed_->height() != size.y)))
@@ -440,6 +447,35 @@ void GlRenderBackend::copy(const RenderTexture& source, RenderTexture& destinati
     d.colorAhead = d.drawFbo != d.fbo;
 }
 
+void GlRenderBackend::blitRegion(const Texture& source, RenderTexture& destination,
+                                 const Material* material, glm::ivec4 region) {
+    // Resolves go first: the scissor cuts them too. The texels outside the region must be
+    // kept, so a multisampled destination is resolved even when the blit does not blend.
+    gl::textureFor(source);
+    GlTarget& t = gl::targetFor(destination);
+    if (t.needsResolve) gl::resolve(t, destination);
+    // The full-screen triangle is cut to the region before it is rasterised.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x, region.y, region.z, region.w);
+    blit(source, destination, material);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::copyRegion(const RenderTexture& source, RenderTexture& destination,
+                                 glm::ivec4 region) {
+    if (&source == &destination) return;
+    GlTarget& s = gl::targetFor(source);
+    if (s.needsResolve) gl::resolve(s, source);
+    GlTarget& d = gl::targetFor(destination);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+    const glm::ivec4 r = {region.x, region.y, region.x + region.z, region.y + region.w};
+    glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.needsResolve = false;
+    d.colorAhead = d.drawFbo != d.fbo;
+}
+
 void GlRenderBackend::clear(RenderTexture& target, glm::vec4 color) {
     GlTarget& t = gl::targetFor(target);
     glClearColor(color.r, color.g, color.b, color.a);
@@ -458,26 +494,72 @@ RenderTexture& GlRenderBackend::finalPicture() {
     return composed_ ? *composed_ : *picture_;
 }
 
+void GlRenderBackend::bindWindow() {
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::ivec4 r = window_->screenRect();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (r.x > 0 || r.y > 0 || r.z < drawable.x || r.w < drawable.y) {
+        // The bars beside the picture.
+        glViewport(0, 0, drawable.x, drawable.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(r.x, r.y, r.z, r.w);
+}
+
+void GlRenderBackend::blitInto(const RenderTexture& source, GLuint fbo, glm::ivec4 rect) {
+    GlTarget& s = gl::targetFor(source);
+    if (s.needsResolve) gl::resolve(s, source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    const bool same = source.width() == rect.z && source.height() == rect.w;
+    glBlitFramebuffer(0, 0, source.width(), source.height(), rect.x, rect.y, rect.x + rect.z,
+                      rect.y + rect.w, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void GlRenderBackend::composeInto(GLuint fbo, glm::ivec4 rect) {
+    // The 3-D picture is smoothed at its own size, then scaled up (when drawn smaller) into
+    // the full-size picture the UI is drawn over. Each step is a pass over every pixel, which
+    // a software rasteriser pays for in full: no step writes a picture only to copy it on.
+    const bool sameSize = picture_->width() == rect.z && picture_->height() == rect.w;
+    if (!frameQuality_.postAA) {
+        blitInto(*picture_, fbo, rect);
+        return;
+    }
+    gl::textureFor(*picture_);
+    glFrontFace(GL_CCW);
+    if (sameSize) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(rect.x, rect.y, rect.z, rect.w);
+        drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+        return;
+    }
+    GlTarget& s = gl::targetFor(*smallSmoothed_);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, smallSmoothed_->width(), smallSmoothed_->height());
+    drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+    s.needsResolve = false;
+    s.colorAhead = false;
+    blitInto(*smallSmoothed_, fbo, rect);
+}
+
 Painter2D& GlRenderBackend::beginOverlay() {
+    if (!keepsPicture_) {
+        // Straight into the window: the UI goes over the composed picture there, and present()
+        // only swaps.
+        bindWindow();
+        const glm::ivec4 r = window_->screenRect();
+        composeInto(0, r);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(r.x, r.y, r.z, r.w);
+        painter_->begin({r.z, r.w});
+        return *painter_;
+    }
     if (composed_) {
-        // The 3-D picture is smoothed at its own size, then scaled up (when drawn smaller)
-        // into the full-size picture the UI is drawn over.
-        const bool sameSize =
-            picture_->width() == composed_->width() && picture_->height() == composed_->height();
-        RenderTexture& smoothed = sameSize ? *composed_ : *smallSmoothed_;
-        if (frameQuality_.postAA) {
-            gl::textureFor(*picture_);
-            GlTarget& s = gl::targetFor(smoothed);
-            glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-            glViewport(0, 0, smoothed.width(), smoothed.height());
-            glFrontFace(GL_CCW);
-            drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
-            s.needsResolve = false;
-            s.colorAhead = false;
-            if (!sameSize) copy(smoothed, *composed_);
-        } else {
-            copy(*picture_, *composed_);
-        }
+        GlTarget& c = gl::targetFor(*composed_);
+        composeInto(c.fbo, {0, 0, composed_->width(), composed_->height()});
+        c.needsResolve = false;
     }
     RenderTexture& out = finalPicture();
     GlTarget& t = gl::targetFor(out);
@@ -495,23 +577,12 @@ void GlRenderBackend::endOverlay() {
 }
 
 void GlRenderBackend::present() {
-    RenderTexture& out = finalPicture();
-    GlTarget& t = gl::targetFor(out);
-    if (t.needsResolve) gl::resolve(t, out);
-    const glm::ivec2 drawable = window_->drawableSize();
-    const glm::ivec4 r = window_->screenRect();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawable.x, drawable.y);
-    if (r.x > 0 || r.y > 0 || r.z < drawable.x || r.w < drawable.y) {
-        // The bars beside the picture.
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (keepsPicture_) {
+        RenderTexture& out = finalPicture();
+        bindWindow();
+        blitInto(out, 0, window_->screenRect());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-    const bool same = out.width() == r.z && out.height() == r.w;
-    glBlitFramebuffer(0, 0, out.width(), out.height(), r.x, r.y, r.x + r.z, r.y + r.w,
-                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->swap();
     const int fps = Application::targetFrameRate();
     governor_.recordFrame(float(nowMs() - frameStart_), 1000.0f / float(fps > 0 ? fps : 60));
@@ -533,6 +604,7 @@ bool GlRenderBackend::readPixels(const RenderTexture& source, std::vector<float>
 }
 
 bool GlRenderBackend::readScreen(ImageData& out) {
+    if (!keepsPicture_) return false;
     RenderTexture& picture = finalPicture();
     GlTarget& t = gl::targetFor(picture);
     if (t.needsResolve) gl::resolve(t, picture);

@@ -30,6 +30,12 @@ class GlRenderBackend : public RenderBackend {
     glm::ivec2 screenSize() const override;
     QualityTier quality() const override;
     int qualityTierIndex() const { return tier_; }
+    // Whether the frame's final picture (the 3-D picture with the UI over it) is kept in a
+    // texture of its own that readScreen() reads and present() copies into the window (the
+    // default), or drawn straight into the window, a full-screen pass less (a run that takes
+    // no screenshots). readScreen() reads nothing while the picture is not kept.
+    void keepPicture(bool keep) override;
+    bool keepsPicture() const { return keepsPicture_; }
     // Keeps the quality tier fixed (benchmarks and comparisons); -1 hands it back to the
     // governor.
     void forceQualityTier(int tier) { forcedTier_ = tier; }
@@ -39,6 +45,10 @@ class GlRenderBackend : public RenderBackend {
     void drawPass(const CameraPass& pass, RenderTexture& target) override;
     void blit(const Texture& source, RenderTexture& destination, const Material* material) override;
     void copy(const RenderTexture& source, RenderTexture& destination) override;
+    void blitRegion(const Texture& source, RenderTexture& destination, const Material* material,
+                    glm::ivec4 region) override;
+    void copyRegion(const RenderTexture& source, RenderTexture& destination,
+                    glm::ivec4 region) override;
     void clear(RenderTexture& target, glm::vec4 color) override;
     Painter2D& beginOverlay() override;
     void endOverlay() override;
@@ -53,6 +63,12 @@ class GlRenderBackend : public RenderBackend {
     void makeScreen();
     // What the UI is drawn over and present() shows.
     RenderTexture& finalPicture();
+    // Binds the window for drawing the portrait screen (clearing the bars beside it).
+    void bindWindow();
+    // Copies (scaling when the sizes differ) a picture into a framebuffer's rectangle.
+    void blitInto(const RenderTexture& source, GLuint fbo, glm::ivec4 rect);
+    // The 3-D picture, smoothed and scaled up as the tier asks, into a framebuffer's rectangle.
+    void composeInto(GLuint fbo, glm::ivec4 rect);
     void ensureShadowMap(int size);
     // Whether the shadow map drawn last holds for this light and these casters.
     bool shadowsUnchanged(const LightSetup& light);
@@ -72,6 +88,7 @@ class GlRenderBackend : public RenderBackend {
     int tier_ = 0;
     QualityTier frameQuality_;  // the tier's settings for the frame being drawn
     int forcedTier_ = -1;
+    bool keepsPicture_ = true;
     double frameStart_ = 0;
     std::unique_ptr<gl::GlPainter> painter_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;

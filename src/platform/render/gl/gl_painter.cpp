@@ -242,24 +242,42 @@ void GlPainter::drawRoundedRect(const RoundedRect& s) {
     const glm::vec2 b = glm::min(s.max + margin, glm::vec2(s.clip.z, s.clip.w));
     if (b.x <= a.x || b.y <= a.y) return;
     useImage(imageTexture(s.image));
-    useMode(kShape);
     const glm::vec2 centre = (s.min + s.max) * 0.5f;
     const glm::vec2 half = size * 0.5f;
     const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
     const glm::vec4 shape(half, radius, std::max(s.softness, 0.0f));
     const glm::vec2 uvMin(s.uv.x, s.uv.y), uvSpan(s.uv.z - s.uv.x, s.uv.w - s.uv.y);
-    for (const glm::vec2 p : {a, glm::vec2(b.x, a.y), b, glm::vec2(a.x, b.y)}) {
-        const float t = std::clamp((p.y - s.min.y) / size.y, 0.0f, 1.0f);
-        PainterVertex v;
-        v.position = p;
-        v.uv = uvMin + uvSpan * (p - s.min) / size;
-        v.colour = glm::mix(s.bottomColour, s.topColour, t);
-        v.local = p - centre;
-        v.shape = shape;
-        v.borderColour = s.borderColour;
-        v.borderMode = {std::max(s.borderWidth, 0.0f), float(kShape)};
-        vertices_.push_back(v);
+    auto patch = [&](glm::vec2 p0, glm::vec2 p1, Mode mode) {
+        useMode(mode);
+        for (const glm::vec2 p : {p0, glm::vec2(p1.x, p0.y), p1, glm::vec2(p0.x, p1.y)}) {
+            const float t = std::clamp((p.y - s.min.y) / size.y, 0.0f, 1.0f);
+            PainterVertex v;
+            v.position = p;
+            v.uv = uvMin + uvSpan * (p - s.min) / size;
+            v.colour = glm::mix(s.bottomColour, s.topColour, t);
+            v.local = p - centre;
+            v.shape = shape;
+            v.borderColour = s.borderColour;
+            v.borderMode = {std::max(s.borderWidth, 0.0f), float(mode)};
+            vertices_.push_back(v);
+        }
+    };
+    // Pixels this far inside the edge show the fill alone (no border, no fading edge): a
+    // large shape's inside is drawn by the plain image program, and the shape program, whose
+    // distance sums a software rasteriser pays for at every pixel, only draws a frame round it.
+    const float inset = radius + shape.w + std::max(s.borderWidth, 0.0f) + 2.0f;
+    const glm::vec2 i0 = glm::ceil(glm::max(s.min + inset, a));
+    const glm::vec2 i1 = glm::floor(glm::min(s.max - inset, b));
+    constexpr float kPlainInside = 48;  // pixels each way; smaller shapes are drawn whole
+    if (i1.x - i0.x < kPlainInside || i1.y - i0.y < kPlainInside) {
+        patch(a, b, kShape);
+        return;
     }
+    patch(i0, i1, kImage);
+    patch(a, {b.x, i0.y}, kShape);
+    patch({a.x, i1.y}, b, kShape);
+    patch({a.x, i0.y}, {i0.x, i1.y}, kShape);
+    patch({i1.x, i0.y}, {b.x, i1.y}, kShape);
 }
 
 glm::ivec2 GlPainter::atlasSize() const {
