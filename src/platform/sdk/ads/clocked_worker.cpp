@@ -35,11 +35,14 @@ void ClockedWorker::post(double due, std::function<void()> job) {
 }
 
 void ClockedWorker::publish(double now) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (now > now_) now_ = now;
+        // Every frame publishes: the worker is woken only when that made a job runnable.
+        wake = mayRunLocked();
     }
-    wake_.notify_all();
+    if (wake) wake_.notify_all();
 }
 
 double ClockedWorker::now() const {
@@ -50,7 +53,7 @@ double ClockedWorker::now() const {
 void ClockedWorker::settle() {
     std::unique_lock lock(mutex_);
     ++settling_;
-    wake_.notify_all();
+    if (dueLocked()) wake_.notify_all();
     settled_.wait(lock, [this] { return stopping_ || (!dueLocked() && !running_); });
     --settling_;
 }

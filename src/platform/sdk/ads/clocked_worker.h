@@ -25,7 +25,7 @@ class ClockedWorker {
     // Runs `job` on the worker once the published clock reaches `due` (seconds). Any thread,
     // jobs included; dropped once stopped.
     void post(double due, std::function<void()> job);
-    // The clock now reads `now` (it never goes back). Wakes the worker.
+    // The clock now reads `now` (it never goes back). Wakes the worker if a job became due.
     void publish(double now);
     // The latest published time.
     double now() const;
