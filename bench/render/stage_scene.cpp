@@ -21,9 +21,9 @@ class TrailPainter : public Component {
   public:
     static constexpr int kSize = 1024;
     std::shared_ptr<RenderTexture> splat =
-        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RGBAHalf);
+        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RHalf);
     std::shared_ptr<RenderTexture> spare =
-        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RGBAHalf);
+        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RHalf);
     std::shared_ptr<Material> brush = Material::create("Custom/SnowDraw");
 
   protected:

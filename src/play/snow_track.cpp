@@ -20,9 +20,9 @@ GLIMMET_REGISTER_COMPONENT(SnowTrack, "SnowTrack");
 
 namespace {
 
-// Half floats hold the pressed depth (0..1) to better than a thousandth, at half the memory
-// and bandwidth of full floats.
-constexpr engine::TextureFormat kFormat = engine::TextureFormat::RGBAHalf;
+// The snow reads only the red channel: one half float holds the pressed depth (0..1) to
+// better than a thousandth, in an eighth of the memory of four full floats.
+constexpr engine::TextureFormat kFormat = engine::TextureFormat::RHalf;
 
 }  // namespace
 
