@@ -1,6 +1,6 @@
 #include "platform/net/mpv_library.h"
 
-#include <dlfcn.h>
+#include "platform/core/shared_library.h"
 
 namespace engine {
 namespace {
@@ -11,40 +11,24 @@ struct Loaded {
     std::string error;
 };
 
-template <typename Fn>
-bool take(void* handle, const char* name, Fn& out, std::string& error) {
-    out = reinterpret_cast<Fn>(::dlsym(handle, name));
-    if (!out) error = std::string("libmpv has no ") + name;
-    return out != nullptr;
-}
-
 Loaded load() {
     Loaded l;
     // The library's major version follows its client API's (libmpv.so.2 serves API 2.x).
-    const std::string file = "libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16);
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        l.error = "cannot load " + file + (why ? std::string(": ") + why : std::string());
-        return l;
-    }
+    SharedLibrary lib("libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16), "libmpv");
     MpvLibrary& a = l.api;
-    std::string& e = l.error;
-    l.ok =
-        take(handle, "mpv_create", a.create, e) &&
-        take(handle, "mpv_initialize", a.initialize, e) &&
-        take(handle, "mpv_terminate_destroy", a.terminateDestroy, e) &&
-        take(handle, "mpv_set_option_string", a.setOptionString, e) &&
-        take(handle, "mpv_set_property_string", a.setPropertyString, e) &&
-        take(handle, "mpv_command", a.command, e) &&
-        take(handle, "mpv_wait_event", a.waitEvent, e) &&
-        take(handle, "mpv_set_wakeup_callback", a.setWakeupCallback, e) &&
-        take(handle, "mpv_error_string", a.errorString, e) &&
-        take(handle, "mpv_render_context_create", a.renderContextCreate, e) &&
-        take(handle, "mpv_render_context_free", a.renderContextFree, e) &&
-        take(handle, "mpv_render_context_render", a.renderContextRender, e) &&
-        take(handle, "mpv_render_context_update", a.renderContextUpdate, e) &&
-        take(handle, "mpv_render_context_set_update_callback", a.renderContextSetUpdateCallback, e);
+    l.ok = lib.take("mpv_create", a.create) && lib.take("mpv_initialize", a.initialize) &&
+           lib.take("mpv_terminate_destroy", a.terminateDestroy) &&
+           lib.take("mpv_set_option_string", a.setOptionString) &&
+           lib.take("mpv_set_property_string", a.setPropertyString) &&
+           lib.take("mpv_command", a.command) && lib.take("mpv_wait_event", a.waitEvent) &&
+           lib.take("mpv_set_wakeup_callback", a.setWakeupCallback) &&
+           lib.take("mpv_error_string", a.errorString) &&
+           lib.take("mpv_render_context_create", a.renderContextCreate) &&
+           lib.take("mpv_render_context_free", a.renderContextFree) &&
+           lib.take("mpv_render_context_render", a.renderContextRender) &&
+           lib.take("mpv_render_context_update", a.renderContextUpdate) &&
+           lib.take("mpv_render_context_set_update_callback", a.renderContextSetUpdateCallback);
+    l.error = lib.error();
     // Kept loaded for the rest of the process: mpv's threads may outlive a player.
     return l;
 }
