@@ -52,6 +52,22 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
 }
 
+// Copies the colour of rectangle `from` of the source (x0, y0, x1, y1) onto rectangle `to` of
+// the destination by a framebuffer blit, resolving a multisampled source first.
+void blitColour(const RenderTexture& source, RenderTexture& destination, glm::ivec4 from,
+                glm::ivec4 to, GLenum filter) {
+    GlTarget& s = gl::targetFor(source);
+    if (s.needsResolve) gl::resolve(s, source);
+    GlTarget& d = gl::targetFor(destination);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+    glBlitFramebuffer(from.x, from.y, from.z, from.w, to.x, to.y, to.z, to.w, GL_COLOR_BUFFER_BIT,
+                      filter);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.needsResolve = false;
+    d.colorAhead = d.drawFbo != d.fbo;
+}
+
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::move(window)) {
@@ -433,18 +449,10 @@ void GlRenderBackend::blit(const Texture& source, RenderTexture& destination,
 
 void GlRenderBackend::copy(const RenderTexture& source, RenderTexture& destination) {
     if (&source == &destination) return;
-    GlTarget& s = gl::targetFor(source);
-    if (s.needsResolve) gl::resolve(s, source);
-    GlTarget& d = gl::targetFor(destination);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
     const bool same =
         source.width() == destination.width() && source.height() == destination.height();
-    glBlitFramebuffer(0, 0, source.width(), source.height(), 0, 0, destination.width(),
-                      destination.height(), GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.needsResolve = false;
-    d.colorAhead = d.drawFbo != d.fbo;
+    blitColour(source, destination, {0, 0, source.width(), source.height()},
+               {0, 0, destination.width(), destination.height()}, same ? GL_NEAREST : GL_LINEAR);
 }
 
 void GlRenderBackend::blitRegion(const Texture& source, RenderTexture& destination,
@@ -464,16 +472,8 @@ void GlRenderBackend::blitRegion(const Texture& source, RenderTexture& destinati
 void GlRenderBackend::copyRegion(const RenderTexture& source, RenderTexture& destination,
                                  glm::ivec4 region) {
     if (&source == &destination) return;
-    GlTarget& s = gl::targetFor(source);
-    if (s.needsResolve) gl::resolve(s, source);
-    GlTarget& d = gl::targetFor(destination);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
     const glm::ivec4 r = {region.x, region.y, region.x + region.z, region.y + region.w};
-    glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.needsResolve = false;
-    d.colorAhead = d.drawFbo != d.fbo;
+    blitColour(source, destination, r, r, GL_NEAREST);
 }
 
 void GlRenderBackend::clear(RenderTexture& target, glm::vec4 color) {
