@@ -9,11 +9,12 @@ void PhysicsDebugOverlay::drawOverlay(engine::Painter2D& painter) {
     engine::PhysicsWorld* world = engine::PhysicsWorld::find();
     const engine::Camera* cam = engine::Camera::main();
     if (!world || !cam) return;
+    const engine::ScreenProjector toScreen(*cam);
     constexpr float kStep = 3.0f;  // pixels between dots
     constexpr glm::vec2 kDot{1.0f};
     for (const engine::DebugLine& line : world->debugLines()) {
-        const glm::vec3 a = cam->worldToScreenPoint(line.from);
-        const glm::vec3 b = cam->worldToScreenPoint(line.to);
+        const glm::vec3 a = toScreen(line.from);
+        const glm::vec3 b = toScreen(line.to);
         if (a.z <= 0 || b.z <= 0) continue;  // behind the camera
         const glm::vec2 from(a), to(b);
         const int dots = std::clamp(int(glm::distance(from, to) / kStep), 1, 400);

@@ -75,11 +75,19 @@ glm::vec3 Camera::screenToWorldPoint(glm::vec3 screen) const {
 }
 
 glm::vec3 Camera::worldToScreenPoint(glm::vec3 world) const {
-    const glm::vec4 view = viewMatrix() * glm::vec4(world, 1);
-    const glm::vec4 clip = projectionMatrix() * view;
+    return ScreenProjector(*this)(world);
+}
+
+ScreenProjector::ScreenProjector(const Camera& camera)
+    : view_(camera.viewMatrix()),
+      projection_(camera.projectionMatrix()),
+      size_(camera.pixelSize()) {}
+
+glm::vec3 ScreenProjector::operator()(glm::vec3 world) const {
+    const glm::vec4 view = view_ * glm::vec4(world, 1);
+    const glm::vec4 clip = projection_ * view;
     const glm::vec2 ndc = std::abs(clip.w) > 1e-12f ? glm::vec2(clip) / clip.w : glm::vec2(0);
-    const glm::vec2 size = pixelSize();
-    return {(ndc * 0.5f + 0.5f) * size, -view.z};
+    return {(ndc * 0.5f + 0.5f) * size_, -view.z};
 }
 
 Ray Camera::screenPointToRay(glm::vec2 screen) const {

@@ -67,4 +67,17 @@ class Camera : public Component {
     void onDisable() override;
 };
 
+// Camera::worldToScreenPoint for many points: the camera's matrices and picture size are taken
+// once, when the projector is made (a camera that moves afterwards is not followed).
+class ScreenProjector {
+  public:
+    explicit ScreenProjector(const Camera& camera);
+    glm::vec3 operator()(glm::vec3 world) const;
+
+  private:
+    glm::mat4 view_;
+    glm::mat4 projection_;
+    glm::vec2 size_;
+};
+
 }  // namespace engine
