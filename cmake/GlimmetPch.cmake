@@ -28,8 +28,8 @@ if(GLIMMET_PCH)
     foreach(pch IN ITEMS glimmet_pch glimmet_test_pch)
         target_link_libraries(${pch} PRIVATE glimmet_warnings)
     endforeach()
-    # GoogleTest's definitions, as the tests that reuse it have them.
-    target_link_libraries(glimmet_test_pch PRIVATE GTest::gtest GTest::gmock)
+    # GoogleTest's definitions and the test programs' flags, as the tests that reuse it have them.
+    target_link_libraries(glimmet_test_pch PRIVATE glimmet_test_flags GTest::gtest GTest::gmock)
 endif()
 
 # glimmet_use_pch(): every C++ target defined so far under the source tree reuses the

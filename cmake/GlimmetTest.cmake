@@ -9,11 +9,16 @@ include(GoogleTest)
 # GLIMMET_TEST_PROGRAMS, when set, names the only test programs to build and register (the
 # ThreadSanitizer build runs those that use other threads); the others stay out of the build.
 set(GLIMMET_TEST_PROGRAMS "" CACHE STRING "Build only these test programs (empty: all)")
+
+# In the release build the test programs' own sources compile at -O1: they are more than half of
+# its compile time, and the code they test, in the game's libraries, keeps the release flags.
+add_library(glimmet_test_flags INTERFACE)
+target_compile_options(glimmet_test_flags INTERFACE $<$<CONFIG:Release>:-O1>)
 function(glimmet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;GROUP" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
     glimmet_link_modules(${name} ${ARG_LIBS})
-    target_link_libraries(${name} PRIVATE glimmet_warnings GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE glimmet_warnings glimmet_test_flags GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE GLIMMET_TEST_CONTENT_DIR="${GLIMMET_CONTENT_DIR}")
     if(GLIMMET_TEST_PROGRAMS AND NOT name IN_LIST GLIMMET_TEST_PROGRAMS)
         set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
