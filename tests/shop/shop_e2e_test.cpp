@@ -143,6 +143,20 @@ TEST_F(ShopTest, AnExactBalanceBuysTheItemPutsItOnAndSavesTheRecord) {
     EXPECT_TRUE(tile->equipped->activeSelf());
     EXPECT_FALSE(tile->buy->interactable()) << "the worn item's select button does not react";
     EXPECT_TRUE(shop->confetti->activeSelf());
+    // The confetti bursts out from one point and is gone once it has played.
+    auto farthest = [&] {
+        float far = 0;
+        for (engine::GameObject* bit : shop->confetti->children())
+            far = std::max(
+                far, glm::length(
+                         bit->getComponent<engine::RectTransform>()->placement.anchoredPosition));
+        return far;
+    };
+    h->step(20);
+    EXPECT_GT(farthest(), 100.0f) << "the bits fly apart";
+    h->step(60);
+    for (engine::GameObject* bit : shop->confetti->children())
+        EXPECT_EQ(bit->getComponent<engine::Image>()->color.a, 0.0f) << bit->name();
     const CharacterEquipment& item = *shop->character.find(id);
     const Names worn = GameManager::Instance()->equipment->GetAllEquiped();
     for (const std::string& piece : item.pieces)
