@@ -26,6 +26,12 @@
 GLIMMET_REGISTER_COMPONENT(Shop, "Shop");
 
 namespace {
+// The tile template is read (with its own controllers) along with the shop screen's.
+const bool kTileReference =
+    (engine::registerTemplateReference("Shop", "currItem", typeid(engine::Template)), true);
+}  // namespace
+
+namespace {
 
 void connect(const engine::Ref<engine::Button>& button, engine::Ref<Shop> shop,
              void (Shop::*action)()) {

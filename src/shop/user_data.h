@@ -40,7 +40,8 @@ class UserData {
     // under "data.unreadable" (replacing an older copy) so that reading never destroys
     // progress: "data" itself changes only at the next save.
     static UserData Load();
-    // Writes the whole record under "data" and has the store commit it at once. When the
+    // Writes the whole record under "data" and has the store commit it at once; a record
+    // that reads exactly as stored writes (and syncs) nothing. When the
     // commit fails (a read-only file, a full disk) an error line gives the store's reason,
     // saveFailed() holds and onSaveFailed is called; the change stays buffered in the store
     // and is written by the next Save that succeeds.

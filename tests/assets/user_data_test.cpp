@@ -250,6 +250,35 @@ TEST_F(UserDataTest, AFailedSaveIsReportedAndWrittenByTheNextSave) {
     EXPECT_EQ(next.ball, "Baseball");
 }
 
+// Saving a record that is as stored commits nothing (no disk write at start-up when the
+// sound setting is applied), and a changed one is saved at once: here the store's write lock
+// is held by another connection, so only a commit that writes something can fail.
+TEST_F(UserDataTest, AnUnchangedRecordWritesNothingAndAChangedOneIsSaved) {
+    UserData record = UserData::Load();
+    record.Save();
+    ASSERT_FALSE(record.saveFailed());
+    {
+        RawStore raw(file());
+        ASSERT_TRUE(raw.exec("BEGIN IMMEDIATE"));
+        record.Save();
+        EXPECT_FALSE(record.saveFailed()) << "an unchanged record is not written";
+        record.sound = false;
+        record.Save();
+        EXPECT_TRUE(record.saveFailed()) << "a changed one is";
+        record.sound = true;
+        record.Save();
+        EXPECT_FALSE(record.saveFailed()) << "back as stored: nothing left to write";
+        record.sound = false;
+        record.Save();
+        EXPECT_TRUE(record.saveFailed());
+        ASSERT_TRUE(raw.exec("ROLLBACK"));
+    }
+    record.Save();
+    EXPECT_FALSE(record.saveFailed());
+    openStore();
+    EXPECT_FALSE(UserData::Load().sound);
+}
+
 TEST_F(UserDataTest, WithoutAStoreTheGamePlaysOnANewRecord) {
     engine::setSharedStore(nullptr);
     UserData record = UserData::Load();

@@ -35,6 +35,16 @@ class Pointer : public Component {
 };
 GLIMMET_REGISTER_COMPONENT(Pointer, "TestPointer");
 
+// Names another template by path, as an animator names its controller.
+class Holder : public Component {
+  public:
+    std::shared_ptr<const Template> other;
+    void readFields(FieldReader& r) override { r("other", other); }
+};
+GLIMMET_REGISTER_COMPONENT(Holder, "TestHolder");
+const bool kHolderReference =
+    (registerTemplateReference("TestHolder", "other", typeid(Template)), true);
+
 class TemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -204,6 +214,38 @@ TEST_F(TemplateTest, TreesBeyondTheBoundsAreRefusedNamingTheFile) {
         eng.frame();
         EXPECT_EQ(eng.scene().objectCount(), 0u);
     }
+}
+
+// A template loaded in the background brings what its components name, two levels down, so
+// that building it reads no file; a named file that does not load is left to the build to
+// report, once, as without the read-ahead.
+TEST_F(TemplateTest, ABackgroundLoadBringsTheResourcesItsComponentsName) {
+    write("Prefabs/Tile", R"({"name": "Tile", "components": [{"type": "TestHolder",
+                                                             "other": "Prefabs/Leaf"}]})");
+    write("Prefabs/Leaf", R"({"name": "Leaf"})");
+    write("Prefabs/Screen", R"({"name": "Screen", "children": [{"name": "Panel",
+        "components": [{"type": "TestHolder", "other": "Prefabs/Tile"}]}]})");
+    write("Prefabs/Broken", R"({"name": "Broken", "components": [{"type": "TestHolder",
+                                                                 "other": "Prefabs/Missing"}]})");
+    auto screen = Resources::loadAsync<Template>("Prefabs/Screen");
+    auto broken = Resources::loadAsync<Template>("Prefabs/Broken");
+    while (!screen.isDone() || !broken.isDone()) eng.frame();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::filesystem::remove(dir / "Prefabs/Tile.json");
+    std::filesystem::remove(dir / "Prefabs/Leaf.json");
+
+    GameObject* built = instantiate(*screen.result());
+    ASSERT_TRUE(built);
+    const auto* holder = built->find("Panel")->getComponent<Holder>();
+    ASSERT_TRUE(holder->other);
+    EXPECT_EQ(holder->other->path, "Prefabs/Tile");
+    GameObject* tile = instantiate(*holder->other);
+    ASSERT_TRUE(tile && tile->getComponent<Holder>()->other);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    EXPECT_FALSE(instantiate(*broken.result()));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Prefabs/Missing"), std::string::npos) << errors[0];
 }
 
 TEST_F(TemplateTest, PathsThatLeaveTheResourceRootNeverLoad) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/render/camera.h"
@@ -12,6 +14,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_module.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/template.h"
 
 using namespace engine;
 
@@ -177,6 +180,48 @@ TEST_F(NullRenderTest, WithoutDrawListsCamerasStillPassAndEffectsStillRun) {
     engine.frame();
     EXPECT_EQ(last().passes[0].opaque, 1u);
     EXPECT_EQ(last().shadowCasters, 1u);
+}
+
+TEST_F(NullRenderTest, TemplatePrimitivesAreBuiltOnlyOnceDrawnOrAskedFor) {
+    backend->setRecordsDrawLists(false);
+    camera("Cam");
+    // Measurements no other test uses, so that no earlier test has built this mesh.
+    const nlohmann::json tube = {{"shape", "cylinder"}, {"radius", 0.37}, {"segments", 11}};
+    const nlohmann::json cone = {{"shape", "cone"}, {"radius", 0.41}, {"segments", 13}};
+    Template t{
+        "Test/Lazy",
+        {{"name", "Lazy"},
+         {"components", {{{"type", "MeshRenderer"}, {"mesh", tube}}}},
+         {"children",
+          {{{"name", "Tip"}, {"components", {{{"type", "MeshRenderer"}, {"mesh", cone}}}}}}}}};
+    const size_t before = primitiveMeshesBuilt();
+    GameObject* root = instantiate(t);
+    ASSERT_TRUE(root);
+    engine.frame();
+    EXPECT_EQ(primitiveMeshesBuilt(), before) << "built although nothing drew or read it";
+
+    // Drawing builds the mesh, and it is the very mesh built ahead for the same measurements.
+    backend->setRecordsDrawLists(true);
+    engine.frame();
+    EXPECT_EQ(last().passes[0].opaque, 2u);
+    EXPECT_GT(primitiveMeshesBuilt(), before);
+    MeshShape tubeShape;
+    tubeShape.shape = "cylinder";
+    tubeShape.radius = 0.37f;
+    tubeShape.segments = 11;
+    const auto drawn = root->getComponent<MeshRenderer>()->mesh();
+    EXPECT_EQ(drawn, primitiveMesh(tubeShape));
+    const auto eager = buildPrimitive(tubeShape);
+    ASSERT_EQ(drawn->vertices.size(), eager->vertices.size());
+    EXPECT_EQ(drawn->indices, eager->indices);
+    for (size_t i = 0; i < eager->vertices.size(); ++i)
+        EXPECT_EQ(drawn->vertices[i].position, eager->vertices[i].position);
+
+    // A mesh asked for without drawing (bounds of a measured object) is built as well.
+    GameObject* copy = instantiate(t);
+    const Bounds b = copy->find("Tip")->getComponent<MeshRenderer>()->worldBounds();
+    EXPECT_NEAR(b.min.y, 0, 1e-4f);
+    EXPECT_NEAR(b.max.y, 1, 1e-4f);
 }
 
 TEST_F(NullRenderTest, OverlayDrawersPaintInOrderAndAreRecorded) {

@@ -133,10 +133,11 @@ TEST(SavedRecordTest, AReadOnlyStoreFileGivesAnErrorLineAndTheGameGoesOn) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("stage 1 won"), std::string::npos) << output;
 
-    // The first line of all is the first save's (the sound setting applied as the main menu
-    // comes up), with SQLite's reason.
+    // The first error line is the first save that changes the record (one read exactly as
+    // stored is not written again as the main menu comes up), with SQLite's reason.
     const std::string line = "[error] Progress could not be saved (" + saved.file().string();
-    EXPECT_EQ(output.find(line), 0u) << output;
+    ASSERT_NE(output.find("[error]"), std::string::npos) << output;
+    EXPECT_EQ(output.find(line), output.find("[error]")) << output;
     EXPECT_NE(output.find("readonly database"), std::string::npos) << output;
 
     EXPECT_EQ(readText(saved.file()), bytes);

@@ -210,6 +210,36 @@ TEST_F(KeyValueStoreTest, FailedCommitKeepsTheBufferForARetry) {
     EXPECT_EQ(store->getString("extra"), "e");
 }
 
+// Setting a key to what the file holds is no change: a commit then writes (and syncs)
+// nothing, so it succeeds even while another connection holds the write lock; a real change
+// still waits for its commit, and setting a key back drops the change buffered before.
+TEST_F(KeyValueStoreTest, SettingTheStoredValueAgainBuffersNothing) {
+    auto store = openStore();
+    store->setString("data", "old");
+    ASSERT_TRUE(store->commit());
+
+    RawConnection other(file_);
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // holds the write lock
+    store->setString("data", "old");
+    store->deleteKey("never");
+    EXPECT_EQ(store->pendingCount(), 0u);
+    EXPECT_TRUE(store->commit()) << "nothing to write";
+
+    store->setString("data", "new");
+    store->setString("data", "old");
+    EXPECT_EQ(store->pendingCount(), 0u);
+    EXPECT_EQ(store->getString("data"), "old");
+
+    store->setString("data", "new");
+    EXPECT_FALSE(store->commit());
+    store->setString("data", "new");  // the same change again stays buffered
+    EXPECT_EQ(store->pendingCount(), 1u);
+    ASSERT_TRUE(other.exec("ROLLBACK"));
+    EXPECT_TRUE(store->commit()) << store->lastError();
+    store.reset();
+    EXPECT_EQ(openStore()->getString("data"), "new");
+}
+
 // One change that cannot be written undoes the whole commit, and the retry writes all of it.
 TEST_F(KeyValueStoreTest, CommitIsAllOrNothing) {
     auto store = openStore();

@@ -111,10 +111,12 @@ bool readCurve(const nlohmann::json& doc, const std::string& at, ClipCurve& c, s
 
 const bool kClipLoader = [] {
     Resources::registerLoader<AnimationClip>(
-        {".json"}, [](const std::string&, const std::string& bytes, std::string& error) {
+        {".json"},
+        [](const std::string&, const std::string& bytes, std::string& error) {
             const nlohmann::json doc = parseJsonText(bytes, error);
             return error.empty() ? AnimationClip::fromJson(doc, "", error) : nullptr;
-        });
+        },
+        Resources::DecodeOn::AnyThread);
     return true;
 }();
 

@@ -13,6 +13,7 @@
 #include "platform/core/run_context.h"
 #include "platform/resources/component_registry.h"
 #include "platform/resources/field_reader.h"
+#include "platform/resources/template.h"
 
 namespace engine {
 namespace {
@@ -29,6 +30,11 @@ AnimationModule* animationModule() {
 }  // namespace
 
 GLIMMET_REGISTER_COMPONENT(Animator, "Animator");
+namespace {
+// A template read in the background brings its animators' controllers with it.
+const bool kControllerReference =
+    (registerTemplateReference("Animator", "controller", typeid(AnimatorController)), true);
+}  // namespace
 
 Animator::Animator() = default;
 Animator::~Animator() = default;

@@ -93,10 +93,13 @@ bool readLayer(const nlohmann::json& doc, const std::string& at, const ClipTable
 
 const bool kControllerLoader = [] {
     Resources::registerLoader<AnimatorController>(
-        {".json"}, [](const std::string&, const std::string& bytes, std::string& error) {
+        {".json"},
+        [](const std::string&, const std::string& bytes, std::string& error) {
             const nlohmann::json doc = parseJsonText(bytes, error);
             return error.empty() ? AnimatorController::fromJson(doc, error) : nullptr;
-        });
+        },
+        // Pure but for the clip resources it names, which decode on any thread too.
+        Resources::DecodeOn::AnyThread);
     return true;
 }();
 

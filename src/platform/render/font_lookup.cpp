@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/core/warm_up.h"
+#include "platform/task/warm_up.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/active_list.h"
-#include "platform/render/primitives.h"
 #include "platform/resources/field_reader.h"
 
 namespace engine {
@@ -25,9 +24,23 @@ Material& MeshRenderer::material() {
     return *own_;
 }
 
+const std::shared_ptr<const Mesh>& MeshRenderer::mesh() const {
+    if (pendingShape_) {
+        mesh_ = primitiveMesh(*pendingShape_);
+        pendingShape_.reset();
+    }
+    return mesh_;
+}
+
+void MeshRenderer::setMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    pendingShape_.reset();
+}
+
 Bounds MeshRenderer::worldBounds() const {
-    if (!mesh_) return {transform().position(), transform().position()};
-    return mesh_->bounds().transformed(transform().localToWorldMatrix());
+    const Mesh* m = mesh().get();
+    if (!m) return {transform().position(), transform().position()};
+    return m->bounds().transformed(transform().localToWorldMatrix());
 }
 
 void MeshRenderer::readFields(FieldReader& r) {
@@ -44,8 +57,10 @@ void MeshRenderer::readFields(FieldReader& r) {
         } else {
             return r.fail("mesh", "expected a shape name or {\"shape\": ...}");
         }
-        mesh_ = primitiveMesh(shape);
-        if (!mesh_) return r.fail("mesh", "unknown shape or bad measurements: " + m->dump());
+        if (!shape.valid())
+            return r.fail("mesh", "unknown shape or bad measurements: " + m->dump());
+        setMesh(nullptr);
+        pendingShape_ = std::move(shape);
     }
     readMaterialField(r, "material", shared_);
     if (r.failed()) return;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/component.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/primitives.h"
 
 namespace engine {
 
@@ -22,8 +24,10 @@ class MeshRenderer : public Component {
     bool castShadows = true;
     bool receiveShadows = true;
 
-    const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-    void setMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+    // A primitive named by the template is built (or found shared) on the first call: a run
+    // that never draws nor measures it never builds its vertices.
+    const std::shared_ptr<const Mesh>& mesh() const;
+    void setMesh(std::shared_ptr<const Mesh> mesh);
 
     // The material as shared with other renderers (or this renderer's own, once made).
     const std::shared_ptr<const Material>& sharedMaterial() const { return shared_; }
@@ -50,7 +54,9 @@ class MeshRenderer : public Component {
     void onDisable() override;
 
   private:
-    std::shared_ptr<const Mesh> mesh_;
+    mutable std::shared_ptr<const Mesh> mesh_;
+    // The template's primitive while mesh() has not been asked for yet (checked valid).
+    mutable std::optional<MeshShape> pendingShape_;
     std::shared_ptr<const Material> shared_;
     std::shared_ptr<Material> own_;
     PropertyBlock properties_;

@@ -262,7 +262,7 @@ std::optional<MeshShape> coarserShape(const MeshShape& s) {
     return c;
 }
 
-bool valid(const MeshShape& s) {
+bool validMeasurements(const MeshShape& s) {
     if (s.segments < 3 || s.rings < 1 || s.subdivisions < 1) return false;
     if (s.shape == "box" || s.shape == "roundedBox")
         return s.size.x > 0 && s.size.y > 0 && s.size.z > 0 && s.bevel >= 0;
@@ -287,6 +287,10 @@ void MeshShape::readFields(FieldReader& r) {
     r("segments", segments);
     r("rings", rings);
     r("subdivisions", subdivisions);
+}
+
+bool MeshShape::valid() const {
+    return validMeasurements(withDefaults(*this));
 }
 
 std::string MeshShape::key() const {
@@ -318,7 +322,7 @@ std::string MeshShape::key() const {
 
 std::shared_ptr<Mesh> buildPrimitive(const MeshShape& requested) {
     const MeshShape s = withDefaults(requested);
-    if (!valid(s)) return nullptr;
+    if (!validMeasurements(s)) return nullptr;
     auto mesh = std::make_shared<Mesh>();
     mesh->name = s.shape;
     Builder b(*mesh);
@@ -336,8 +340,21 @@ std::shared_ptr<Mesh> buildPrimitive(const MeshShape& requested) {
     return mesh;
 }
 
-std::shared_ptr<const Mesh> primitiveMesh(const MeshShape& shape) {
+namespace {
+
+std::map<std::string, std::shared_ptr<const Mesh>>& sharedPrimitives() {
     static std::map<std::string, std::shared_ptr<const Mesh>> cache;
+    return cache;
+}
+
+}  // namespace
+
+size_t primitiveMeshesBuilt() {
+    return sharedPrimitives().size();
+}
+
+std::shared_ptr<const Mesh> primitiveMesh(const MeshShape& shape) {
+    auto& cache = sharedPrimitives();
     const std::string key = shape.key();
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     std::shared_ptr<Mesh> mesh = buildPrimitive(shape);

@@ -38,12 +38,17 @@ struct MeshShape {
     void readFields(FieldReader& r);
     // The same text for equal shapes after defaults apply.
     std::string key() const;
+    // Whether primitiveMesh builds this shape: a known name and measurements in range. Cheap:
+    // nothing is built.
+    bool valid() const;
 };
 
 // The shared mesh of a shape, built on first request. Null for an unknown shape name or
 // measurements out of range (zero or negative sizes, fewer than 3 segments).
 std::shared_ptr<const Mesh> primitiveMesh(const MeshShape& shape);
 std::shared_ptr<const Mesh> primitiveMesh(std::string_view shapeName);
+// How many shared primitive meshes have been built in this process (coarser ones included).
+size_t primitiveMeshesBuilt();
 // Builds a fresh, unshared mesh (for code that edits it).
 std::shared_ptr<Mesh> buildPrimitive(const MeshShape& shape);
 

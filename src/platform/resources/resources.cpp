@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -15,11 +16,15 @@ struct Loader {
     std::function<std::shared_ptr<const void>(const std::string&, const std::string&, std::string&)>
         decode;
     Resources::DecodeOn where = Resources::DecodeOn::MainThread;
+    std::function<std::vector<Resources::Reference>(const void*)> references;
 };
 
+// The loaders are all registered before main() runs and the root is set before any load, so
+// only the cache is shared with decoders that load on the loading thread.
 struct Registry {
     std::filesystem::path root = "content/resources";
     std::unordered_map<std::type_index, Loader> loaders;
+    std::mutex cacheMutex;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
 };
 
@@ -87,7 +92,7 @@ bool readFile(const std::filesystem::path& file, std::string& out, std::string& 
 
 void Resources::setRoot(std::filesystem::path root) {
     registry().root = std::move(root);
-    registry().cache.clear();
+    clearCache();
 }
 
 const std::filesystem::path& Resources::root() {
@@ -95,7 +100,9 @@ const std::filesystem::path& Resources::root() {
 }
 
 void Resources::clearCache() {
-    registry().cache.clear();
+    Registry& r = registry();
+    std::lock_guard lock(r.cacheMutex);
+    r.cache.clear();
 }
 
 bool Resources::isSafePath(std::string_view path) {
@@ -114,8 +121,9 @@ bool Resources::isSafePath(std::string_view path) {
 }
 
 void Resources::registerErased(std::type_index type, std::vector<std::string> extensions,
-                               ErasedDecoder decode, DecodeOn where) {
-    registry().loaders[type] = Loader{std::move(extensions), std::move(decode), where};
+                               ErasedDecoder decode, DecodeOn where, ErasedLister references) {
+    registry().loaders[type] =
+        Loader{std::move(extensions), std::move(decode), where, std::move(references)};
 }
 
 std::filesystem::path Resources::findFile(std::type_index type, std::string_view path) {
@@ -133,7 +141,8 @@ std::filesystem::path Resources::findFile(std::type_index type, std::string_view
 }
 
 std::shared_ptr<const void> Resources::cachedErased(std::type_index type, std::string_view path) {
-    const Registry& r = registry();
+    Registry& r = registry();
+    std::lock_guard lock(r.cacheMutex);
     const auto hit = r.cache.find(std::make_pair(type, std::string(path)));
     return hit != r.cache.end() ? hit->second : nullptr;
 }
@@ -148,20 +157,39 @@ std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::str
     return finishPending(read);
 }
 
-void Resources::readPending(PendingRead& read) {
+void Resources::readPending(PendingRead& read, int depth) {
     if (read.file.empty()) return;
     read.ok = readFile(read.file, read.bytes, read.error);
-    // The loaders are all registered before main() runs, so reading the table here is safe.
     const Loader& loader = registry().loaders.at(read.type);
     if (!read.ok || loader.where != DecodeOn::AnyThread) return;
     read.decoded = loader.decode(read.path, read.bytes, read.error);
     read.bytes.clear();
+    if (depth <= 0 || !read.decoded || !loader.references) return;
+    for (Reference& ref : loader.references(read.decoded.get())) {
+        const auto it = registry().loaders.find(ref.type);
+        if (it == registry().loaders.end() || it->second.where != DecodeOn::AnyThread) continue;
+        if (cachedErased(ref.type, ref.path)) continue;
+        PendingRead& more = read.references.emplace_back();
+        more.type = ref.type;
+        more.file = findFile(ref.type, ref.path);
+        more.path = std::move(ref.path);
+        readPending(more, depth - 1);
+    }
+}
+
+void Resources::cacheReference(const PendingRead& read) {
+    for (const PendingRead& more : read.references) cacheReference(more);
+    if (!read.decoded) return;  // the load that needs it reports why
+    Registry& r = registry();
+    std::lock_guard lock(r.cacheMutex);
+    r.cache.emplace(std::make_pair(read.type, read.path), read.decoded);
 }
 
 std::shared_ptr<const void> Resources::finishPending(PendingRead& read) {
     Registry& r = registry();
     const auto key = std::make_pair(read.type, read.path);
-    if (const auto hit = r.cache.find(key); hit != r.cache.end()) return hit->second;
+    for (const PendingRead& more : read.references) cacheReference(more);
+    if (auto hit = cachedErased(read.type, read.path)) return hit;
     if (read.file.empty()) return nullptr;
     if (!read.ok) {
         logError("resource '" + read.path + "': " + read.error);
@@ -176,8 +204,9 @@ std::shared_ptr<const void> Resources::finishPending(PendingRead& read) {
         logError("resource '" + read.path + "' (" + read.file.string() + "): " + error);
         return nullptr;
     }
-    r.cache.emplace(key, resource);
-    return resource;
+    std::lock_guard lock(r.cacheMutex);
+    // A decoder on the loading thread may have cached the same resource meanwhile: one copy.
+    return r.cache.emplace(key, resource).first->second;
 }
 
 }  // namespace engine

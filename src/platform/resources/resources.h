@@ -31,20 +31,41 @@ class Resources {
     // touches shared state), or on the loading thread too (a pure function of the bytes).
     enum class DecodeOn { MainThread, AnyThread };
 
+    // A resource another one names, by type and path.
+    struct Reference {
+        std::type_index type;
+        std::string path;
+    };
+    // What a decoded resource names that is worth loading along with it (the controllers of a
+    // template's animators): when it is loaded with loadAsync, those of the references whose
+    // loaders decode on any thread are read and decoded on the loading thread too, and cached
+    // with it, so that building from it finds them loaded. One that does not load is passed
+    // over in silence (the load that needs it reports it).
+    template <class T>
+    using ReferenceLister = std::function<std::vector<Reference>(const T&)>;
+
     template <class T>
     static void registerLoader(std::vector<std::string> extensions, Decoder<T> decode,
-                               DecodeOn where = DecodeOn::MainThread) {
+                               DecodeOn where = DecodeOn::MainThread,
+                               ReferenceLister<T> references = {}) {
+        ErasedLister lister;
+        if (references)
+            lister = [references = std::move(references)](const void* resource) {
+                return references(*static_cast<const T*>(resource));
+            };
         registerErased(
             typeid(T), std::move(extensions),
             [decode = std::move(decode)](const std::string& path, const std::string& bytes,
                                          std::string& error) {
                 return std::static_pointer_cast<const void>(decode(path, bytes, error));
             },
-            where);
+            where, std::move(lister));
     }
 
     // Null when the resource does not exist or cannot be decoded (the decoder's error is
-    // logged with the file name; a missing file is not an error here: callers decide).
+    // logged with the file name; a missing file is not an error here: callers decide). Main
+    // thread, or a decoder that decodes on any thread loading what it names (a controller its
+    // clips) when that type decodes on any thread too.
     template <class T>
     static std::shared_ptr<const T> load(std::string_view path) {
         return std::static_pointer_cast<const T>(loadErased(typeid(T), path));
@@ -63,7 +84,7 @@ class Resources {
         read->file = findFile(typeid(T), path);
         return runAsync<std::shared_ptr<const T>>(
             [read] {
-                readPending(*read);
+                readPending(*read, kReferenceDepth);
                 return std::shared_ptr<const T>();
             },
             [read](std::shared_ptr<const T>& out) {
@@ -82,10 +103,14 @@ class Resources {
     static bool isSafePath(std::string_view path);
 
   private:
+    // How many levels of references a background load reads along (a template, the templates
+    // it names, their controllers).
+    static constexpr int kReferenceDepth = 2;
     using ErasedDecoder = std::function<std::shared_ptr<const void>(
         const std::string&, const std::string&, std::string&)>;
+    using ErasedLister = std::function<std::vector<Reference>(const void*)>;
     static void registerErased(std::type_index type, std::vector<std::string> extensions,
-                               ErasedDecoder decode, DecodeOn where);
+                               ErasedDecoder decode, DecodeOn where, ErasedLister references);
     static std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
     static std::shared_ptr<const void> cachedErased(std::type_index type, std::string_view path);
     struct PendingRead {
@@ -96,10 +121,13 @@ class Resources {
         std::string error;
         bool ok = false;
         std::shared_ptr<const void> decoded;  // by the loading thread (DecodeOn::AnyThread)
+        std::vector<PendingRead> references;  // read along with it (see ReferenceLister)
     };
-    // Background thread: the file, and the decoding where the loader allows it.
-    static void readPending(PendingRead& read);
+    // Background thread: the file, and the decoding where the loader allows it; with depth
+    // above 0, the references too, that many levels down.
+    static void readPending(PendingRead& read, int depth = 0);
     static std::shared_ptr<const void> finishPending(PendingRead& read);  // main thread
+    static void cacheReference(const PendingRead& read);
     static std::filesystem::path findFile(std::type_index type, std::string_view path);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/resources/template.h"
 
+#include <map>
 #include <set>
 
 #include "platform/core/engine.h"
@@ -33,6 +34,29 @@ void collectPlaced(const json& def, std::vector<std::string>& out, int depth = 0
         for (const json& child : *children) collectPlaced(child, out, depth + 1);
 }
 
+// Component fields that name resources: component type to (field, resource type).
+std::multimap<std::string, std::pair<std::string, std::type_index>, std::less<>>&
+referenceFields() {
+    static std::multimap<std::string, std::pair<std::string, std::type_index>, std::less<>> f;
+    return f;
+}
+
+// The resources the components of an object and of the objects below it name.
+void collectReferences(const json& def, std::vector<Resources::Reference>& out, int depth = 0) {
+    if (!def.is_object() || depth > kMaxTreeDepth) return;
+    if (const auto list = def.find("components"); list != def.end() && list->is_array())
+        for (const json& c : *list) {
+            const auto type = c.is_object() ? c.find("type") : c.end();
+            if (type == c.end() || !type->is_string()) continue;
+            const auto [first, last] = referenceFields().equal_range(type->get<std::string>());
+            for (auto it = first; it != last; ++it)
+                if (const auto v = c.find(it->second.first); v != c.end() && v->is_string())
+                    out.push_back({it->second.second, v->get<std::string>()});
+        }
+    if (const auto children = def.find("children"); children != def.end() && children->is_array())
+        for (const json& child : *children) collectReferences(child, out, depth + 1);
+}
+
 const bool kTemplateLoader = [] {
     Resources::registerLoader<Template>(
         {".json"},
@@ -51,7 +75,12 @@ const bool kTemplateLoader = [] {
             collectPlaced(t->root, t->placed);
             return t;
         },
-        Resources::DecodeOn::AnyThread);
+        Resources::DecodeOn::AnyThread,
+        [](const Template& t) {
+            std::vector<Resources::Reference> refs;
+            collectReferences(t.root, refs);
+            return refs;
+        });
     return true;
 }();
 
@@ -319,6 +348,12 @@ bool loadSceneFile(const std::filesystem::path& file, const SceneEdit& edit) {
     }
     for (GameObject* r : roots) scene.endConstruction(*r);
     return true;
+}
+
+void registerTemplateReference(std::string componentType, std::string field,
+                               std::type_index resourceType) {
+    referenceFields().emplace(std::move(componentType),
+                              std::make_pair(std::move(field), resourceType));
 }
 
 Task prefetchTemplates(std::vector<std::string> paths) {

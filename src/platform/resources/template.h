@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/task/task.h"
@@ -34,6 +35,13 @@ struct Template {
     // The templates its objects place ("template" entries), for loading them ahead.
     std::vector<std::string> placed = {};
 };
+
+// Declares that a component type's field names a resource of type R by path (an animator's
+// "controller"), so that loading a template in the background loads those resources along
+// with it. Call before main() runs (at static initialisation, beside the component's
+// registration).
+void registerTemplateReference(std::string componentType, std::string field,
+                               std::type_index resourceType);
 
 // Loads the templates at these paths and every template they place, in the background, so
 // that building them later finds them loaded. The task ends when all are loaded (a path that

@@ -149,7 +149,8 @@ std::string KeyValueStore::fail(const char* what) const {
     return lastError_;
 }
 
-std::optional<std::string> KeyValueStore::readFile(const std::string& key) const {
+std::optional<std::string> KeyValueStore::readFile(const std::string& key, bool* ok) const {
+    if (ok) *ok = true;
     bindText(select_, 1, key);
     std::optional<std::string> value;
     int rc = sqlite3_step(select_);
@@ -160,6 +161,7 @@ std::optional<std::string> KeyValueStore::readFile(const std::string& key) const
                       static_cast<std::size_t>(size));
     } else if (rc != SQLITE_DONE) {
         fail("cannot read key");
+        if (ok) *ok = false;
     }
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
@@ -179,11 +181,20 @@ bool KeyValueStore::hasKey(const std::string& key) const {
 }
 
 void KeyValueStore::setString(const std::string& key, std::string value) {
-    pending_.insert_or_assign(key, std::move(value));
+    bufferChange(key, std::move(value));
 }
 
 void KeyValueStore::deleteKey(const std::string& key) {
-    pending_.insert_or_assign(key, std::nullopt);
+    bufferChange(key, std::nullopt);
+}
+
+void KeyValueStore::bufferChange(const std::string& key, std::optional<std::string> value) {
+    // When the file cannot be read the change is buffered: at worst written again, never lost.
+    bool read = false;
+    if (readFile(key, &read) == value && read)
+        pending_.erase(key);
+    else
+        pending_.insert_or_assign(key, std::move(value));
 }
 
 bool KeyValueStore::writePending() {

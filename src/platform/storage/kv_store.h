@@ -41,7 +41,10 @@ class KeyValueStore {
     std::string getString(const std::string& key, const std::string& fallback = {}) const;
     bool hasKey(const std::string& key) const;
 
-    /// Buffer a change; it reaches the file at the next successful commit().
+    /// Buffer a change; it reaches the file at the next successful commit(). A change that
+    /// leaves the key as the file already holds it is none: nothing is buffered (and an earlier
+    /// buffered change of that key is dropped), so a commit of an unchanged value writes and
+    /// syncs nothing.
     void setString(const std::string& key, std::string value);
     void deleteKey(const std::string& key);
 
@@ -64,8 +67,10 @@ class KeyValueStore {
     std::string prepare();
     std::string checkTable();
     std::string fail(const char* what) const;
-    std::optional<std::string> readFile(const std::string& key) const;
+    // ok (when given) tells a failed read from an absent key.
+    std::optional<std::string> readFile(const std::string& key, bool* ok = nullptr) const;
     bool writePending();
+    void bufferChange(const std::string& key, std::optional<std::string> value);
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;

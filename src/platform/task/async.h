@@ -1,12 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/task/background.h"
 #include "platform/task/task.h"
 
 namespace engine {
@@ -57,15 +58,18 @@ class AsyncOp {
 
   private:
     struct State final : detail::AsyncStateBase {
-        std::future<T> future;
+        std::shared_ptr<BackgroundJob> job;  // null once done from the start
+        std::optional<T> produced;           // the work's result, or
+        std::exception_ptr failure;          // what it threw (thrown again at publishing)
         std::optional<T> value;
         std::function<void(T&)> finish;
-        bool workFinished() const override {
-            return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        bool workFinished() const override { return !job || job->finished(); }
+        void waitForWork() override {
+            if (job) job->wait();
         }
-        void waitForWork() override { future.wait(); }
         void publish() override {
-            value.emplace(future.get());
+            if (failure) std::rethrow_exception(failure);
+            value.emplace(std::move(*produced));
             if (finish) finish(*value);
             published = true;
         }
@@ -73,14 +77,22 @@ class AsyncOp {
     std::shared_ptr<State> state_;
 };
 
-// Runs work on a background thread; onMainThread (optional) then runs on the main thread to
-// turn the work's result into the final one (for example decoding into engine objects).
+// Runs work on a background worker (see runInBackground); onMainThread (optional) then runs
+// on the main thread to turn the work's result into the final one (for example decoding into
+// engine objects).
 template <class T>
 AsyncOp<T> runAsync(std::function<T()> work, std::function<void(T&)> onMainThread = {}) {
     AsyncOp<T> op;
     auto state = std::make_shared<typename AsyncOp<T>::State>();
-    state->future = std::async(std::launch::async, std::move(work));
     state->finish = std::move(onMainThread);
+    // The job holds the state only until it has run (the work is dropped then).
+    state->job = runInBackground([state, work = std::move(work)] {
+        try {
+            state->produced.emplace(work());
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+    });
     op.state_ = state;
     detail::registerAsync(state);
     return op;
@@ -92,9 +104,6 @@ template <class T>
 AsyncOp<T> readyAsync(T value) {
     AsyncOp<T> op;
     auto state = std::make_shared<typename AsyncOp<T>::State>();
-    std::promise<T> promise;
-    promise.set_value(T());
-    state->future = promise.get_future();
     state->value.emplace(std::move(value));
     state->published = true;
     op.state_ = state;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/core/log.h"
-#include "platform/core/warm_up.h"
+#include "platform/task/warm_up.h"
 
 namespace engine {
 namespace {
