@@ -176,7 +176,13 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
         const glm::ivec2 p = toPixel(centre - down * (centre.y / down.y));
         return luminance(pixel(img, p.x, p.y));
     };
-    const glm::vec3 first(0, 1, 0), second(-1.5f, 1, 0);
+    // A post that never moves, behind the ball and to its right.
+    GameObject& post = scene().createObject("Post");
+    const glm::vec3 postMiddle(1.2f, 0.6f, 1.5f);
+    post.transform().setPosition(postMiddle);
+    post.transform().setLocalScale({0.4f, 1.2f, 0.4f});
+    post.addComponent<MeshRenderer>().setMesh(primitiveMesh("box"));
+    const glm::vec3 first(0, 1, 0), second(-1.5f, 1, 0), third(-1.5f, 1, -1.5f);
     const ImageData before = frame();
     // A frame in which nothing moves keeps the same shadow.
     const ImageData still = frame();
@@ -187,6 +193,13 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
     // The shadow left its old place on the floor and fell at the new one.
     EXPECT_LT(shadeAt(before, first), shadeAt(after, first) * 85 / 100);
     EXPECT_LT(shadeAt(after, second), shadeAt(before, second) * 85 / 100);
+    // Moving on, the ball is drawn over what the still casters left: the post's shadow stays
+    // as it was, the ball's follows.
+    ball->transform().setPosition(third);
+    const ImageData later = frame();
+    EXPECT_EQ(shadeAt(later, postMiddle), shadeAt(before, postMiddle));
+    EXPECT_LT(shadeAt(later, postMiddle), shadeAt(later, first) * 85 / 100);
+    EXPECT_LT(shadeAt(later, third), shadeAt(after, third) * 85 / 100);
 }
 
 TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {
