@@ -53,7 +53,7 @@ GlRenderBackend* addGlRenderer(Engine& engine, benchmark::State& state, int tier
 // Frames per second of the OpenGL renderer at 540 x 960 for the stage scene. Args: the rewind
 // effect off or on; the quality tier (render_quality.h: 0 multisamples 4x with a 2048 shadow
 // map, 1 smooths edges by a post-process with a shadow map sized to the screen, 2 halves
-// that with cheaper lighting, 3 also draws the 3-D picture at three quarters of the screen's
+// that with cheaper lighting, 3 also draws the 3-D picture at three fifths of the screen's
 // size). The GPU is waited for every frame.
 void BM_GlStageFrame(benchmark::State& state) {
     Engine engine;

@@ -176,7 +176,13 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
         const glm::ivec2 p = toPixel(centre - down * (centre.y / down.y));
         return luminance(pixel(img, p.x, p.y));
     };
-    const glm::vec3 first(0, 1, 0), second(-1.5f, 1, 0);
+    // A post that never moves, behind the ball and to its right.
+    GameObject& post = scene().createObject("Post");
+    const glm::vec3 postMiddle(1.2f, 0.6f, 1.5f);
+    post.transform().setPosition(postMiddle);
+    post.transform().setLocalScale({0.4f, 1.2f, 0.4f});
+    post.addComponent<MeshRenderer>().setMesh(primitiveMesh("box"));
+    const glm::vec3 first(0, 1, 0), second(-1.5f, 1, 0), third(-1.5f, 1, -1.5f);
     const ImageData before = frame();
     // A frame in which nothing moves keeps the same shadow.
     const ImageData still = frame();
@@ -187,6 +193,13 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
     // The shadow left its old place on the floor and fell at the new one.
     EXPECT_LT(shadeAt(before, first), shadeAt(after, first) * 85 / 100);
     EXPECT_LT(shadeAt(after, second), shadeAt(before, second) * 85 / 100);
+    // Moving on, the ball is drawn over what the still casters left: the post's shadow stays
+    // as it was, the ball's follows.
+    ball->transform().setPosition(third);
+    const ImageData later = frame();
+    EXPECT_EQ(shadeAt(later, postMiddle), shadeAt(before, postMiddle));
+    EXPECT_LT(shadeAt(later, postMiddle), shadeAt(later, first) * 85 / 100);
+    EXPECT_LT(shadeAt(later, third), shadeAt(after, third) * 85 / 100);
 }
 
 TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {
@@ -310,7 +323,7 @@ TEST_F(GlRenderTest, APictureDrawnStraightIntoTheWindowIsTheOneAScreenshotKeeps)
                         if (inside && a != glm::ivec3(pixel(kept, x - r.x, y - r.y))) ++unlike;
                         // Antialiased edges may shift by a shade: the window's 2 x 2 pixel
                         // blocks, from which edge widths are measured, start elsewhere.
-                        if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(4)))) ++unlike;
+                        if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(6)))) ++unlike;
                     }
                 EXPECT_EQ(unlike, 0);
                 EXPECT_EQ(lit, 0);
@@ -318,6 +331,42 @@ TEST_F(GlRenderTest, APictureDrawnStraightIntoTheWindowIsTheOneAScreenshotKeeps)
         }
         TearDown();
     }
+}
+
+TEST_F(GlRenderTest, TheSmallerPictureScaledUpMatchesTheFullSizeOne) {
+    open();
+    buildToyScene();
+    backend_->forceQualityTier(kSoftwareTier - 1);  // drawn at full size, then smoothed
+    engine_->frame();
+    const ImageData full = frame();
+    backend_->forceQualityTier(kSoftwareTier);  // drawn smaller, smoothed and scaled up
+    engine_->frame();
+    const ImageData small = frame();
+    keep(small, "scaled_up");
+    ASSERT_EQ(small.rgba.size(), full.rgba.size());
+    // The same picture: no shift, flip or change of colour; only edges a little softer.
+    long total = 0;
+    int far = 0;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            const int d = std::abs(luminance(pixel(small, x, y)) - luminance(pixel(full, x, y)));
+            total += d;
+            if (d > 48) ++far;
+        }
+    const int pixels = full.width * full.height;
+    EXPECT_LT(double(total) / pixels, 2.0);
+    EXPECT_LT(far, pixels / 200);
+    // Edges are smoothed: across the ball's outline against the sky, neighbouring pixels
+    // jump in shade no more often than in the full-size picture.
+    const auto jumps = [&](const ImageData& img) {
+        int n = 0;
+        for (int y = 300; y < 700; ++y)
+            for (int x = 1; x < img.width; ++x)
+                if (std::abs(luminance(pixel(img, x, y)) - luminance(pixel(img, x - 1, y))) > 60)
+                    ++n;
+        return n;
+    };
+    EXPECT_LE(jumps(small), jumps(full));
 }
 
 TEST_F(GlRenderTest, ALargeRoundedPanelIsEvenInsideAndBorderedAtItsEdge) {

@@ -37,8 +37,9 @@ TEST(RenderQualityTest, TiersGetLighterAndShadowsFollowTheScreen) {
     EXPECT_TRUE(lighter.lightShading);
     EXPECT_GT(lighter.outlinePixels, light.outlinePixels);
     const QualityTier lightest = qualityTier(3, portrait);
-    EXPECT_EQ(lightest.pictureScale, 0.75f);                      // 405 x 720
-    EXPECT_EQ(lightest.shadowMapSize, 512);                       // half of 720 to a power of two
+    EXPECT_EQ(lightest.pictureScale, 0.6f);  // 324 x 576
+    EXPECT_EQ(lightest.shadowMapSize, 512);  // half of 576 to a power of two
+    EXPECT_GT(lightest.outlinePixels, lighter.outlinePixels);
     EXPECT_EQ(qualityTier(1, {1080, 2340}).shadowMapSize, 2048);  // never more than the top
     EXPECT_EQ(qualityTier(2, {90, 160}).shadowMapSize, 512);      // never less than 512
     EXPECT_EQ(qualityTier(7, portrait).pictureScale, lightest.pictureScale);

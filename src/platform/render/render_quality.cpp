@@ -25,14 +25,15 @@ QualityTier qualityTier(int tier, glm::ivec2 screen) {
         return q;
     }
     q.postAA = true;
-    q.pictureScale = tier == 3 ? 0.75f : 1.0f;
+    q.pictureScale = tier == 3 ? 0.6f : 1.0f;
     // About one shadow texel per pixel of the picture across its longer side: the shadow map
     // covers what the camera sees.
     const float longer = float(std::max(screen.x, screen.y)) * q.pictureScale;
     const int fitted = std::clamp(nextPowerOfTwo(int(std::lround(longer))), 512, 2048);
     q.shadowMapSize = tier == 1 ? fitted : std::max(512, fitted / 2);
     q.lightShading = tier >= 2;
-    q.outlinePixels = tier == 1 ? 4.0f : 6.0f;
+    // The lightest tier's picture is smaller still, so its segments may be longer on screen.
+    q.outlinePixels = tier == 1 ? 4.0f : tier == 2 ? 6.0f : 14.0f;
     q.shadowOutlineTexels = tier == 1 ? 8.0f : 12.0f;
     return q;
 }

@@ -25,7 +25,8 @@ struct QualityTier {
 //   1  edges smoothed by a post-process, the shadow map sized to the screen, round meshes a
 //      little coarser where they are small on screen;
 //   2  as 1 with half that shadow map read with one tap, and coarser round meshes;
-//   3  as 2 with the 3-D picture drawn at three quarters of the screen's size, scaled up.
+//   3  as 2 with the 3-D picture drawn at three fifths of the screen's size, scaled up, and
+//      round meshes coarser again.
 constexpr int kQualityTiers = 4;
 // The tier a software rasteriser starts at.
 constexpr int kSoftwareTier = kQualityTiers - 1;

@@ -112,6 +112,8 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &stillMap_);
+    glDeleteFramebuffers(1, &stillFbo_);
     glDeleteBuffers(1, &particleVbo_);
     glDeleteBuffers(1, &particleEbo_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -171,10 +173,15 @@ void GlRenderBackend::beginFrame() {
 void GlRenderBackend::ensureShadowMap(int size) {
     if (shadowSize_ == size) return;
     shadowSize_ = size;
-    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    makeDepthMap(size, shadowFbo_, shadowMap_);
+    makeDepthMap(size, stillFbo_, stillMap_);
+}
+
+void GlRenderBackend::makeDepthMap(int size, GLuint& fbo, GLuint& map) {
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (map) glDeleteTextures(1, &map);
+    glGenTextures(1, &map);
+    glBindTexture(GL_TEXTURE_2D, map);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_FLOAT, nullptr);
     // Linear filtering of a compared depth map gives 2 x 2 percentage-closer filtering.
@@ -186,39 +193,28 @@ void GlRenderBackend::ensureShadowMap(int size) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlRenderBackend::ShadowCaster::operator==(const ShadowCaster& o) const {
-    return mesh == o.mesh && version == o.version && triangles == o.triangles && model == o.model;
-}
-
-bool GlRenderBackend::shadowsUnchanged(const LightSetup& light) {
+void GlRenderBackend::renderShadows(const LightSetup& light) {
+    worldToShadow_ = kShadowBias * light.worldToShadow;
+    shadowReady_ = true;
     std::vector<ShadowCaster> casters;
     casters.reserve(light.casters.size());
     for (const DrawItem& c : light.casters)
         casters.push_back({c.mesh, c.mesh->version(), c.mesh->triangleCount(), c.model});
-    const bool same = shadowSize_ == light.shadowMapSize && shadowView_ == light.worldToShadow &&
-                      casters == shadowCasters_;
-    shadowCasters_ = std::move(casters);
-    shadowView_ = light.worldToShadow;
-    return same;
-}
-
-void GlRenderBackend::renderShadows(const LightSetup& light) {
-    worldToShadow_ = kShadowBias * light.worldToShadow;
-    shadowReady_ = true;
-    // Most frames move nothing that casts: the map drawn last time still holds.
-    if (shadowsUnchanged(light)) return;
+    // Most frames move nothing that casts: the map drawn last time still holds. Most of the
+    // others move a few casters: those are drawn over a copy of the still ones' map.
+    const ShadowCasterSplit::Plan plan =
+        shadowSplit_.plan(std::move(casters), light.shadowMapSize, light.worldToShadow);
+    if (plan.unchanged) return;
     ensureShadowMap(light.shadowMapSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -228,12 +224,27 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     const GlProgram& p = gl::programFor(gl::shadowCasterShader());
     glUseProgram(p.id);
     uniform(p.viewProjection, light.worldToShadow);
-    for (const DrawItem& c : light.casters) {
-        const gl::GlMesh& m = gl::meshFor(*c.mesh);
-        uniform(p.model, c.model);
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    const auto draw = [&](const std::vector<size_t>& which) {
+        for (const size_t i : which) {
+            const DrawItem& c = light.casters[i];
+            const gl::GlMesh& m = gl::meshFor(*c.mesh);
+            uniform(p.model, c.model);
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    };
+    if (plan.redrawStill) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(plan.still);
     }
+    // A depth copy between maps of one size and format: a plain memory copy for most drivers.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    draw(plan.moving);
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

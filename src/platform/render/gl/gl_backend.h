@@ -6,6 +6,7 @@
 
 #include "platform/render/gl/gl_painter.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/shadow_split.h"
 #include "platform/render/window.h"
 
 namespace engine {
@@ -69,9 +70,9 @@ class GlRenderBackend : public RenderBackend {
     void blitInto(const RenderTexture& source, GLuint fbo, glm::ivec4 rect);
     // The 3-D picture, smoothed and scaled up as the tier asks, into a framebuffer's rectangle.
     void composeInto(GLuint fbo, glm::ivec4 rect);
+    // Makes the shadow map and the still casters' map `size` texels square.
     void ensureShadowMap(int size);
-    // Whether the shadow map drawn last holds for this light and these casters.
-    bool shadowsUnchanged(const LightSetup& light);
+    static void makeDepthMap(int size, GLuint& fbo, GLuint& map);
     // Binds a render texture for drawing; keepContents: the pass draws over what is there.
     void bindTarget(RenderTexture& target, bool keepContents);
     void applyState(const Shader& shader);
@@ -91,20 +92,12 @@ class GlRenderBackend : public RenderBackend {
     bool keepsPicture_ = true;
     double frameStart_ = 0;
     std::unique_ptr<gl::GlPainter> painter_;
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;  // what the 3-D passes read
+    GLuint stillFbo_ = 0, stillMap_ = 0;    // the casters that stand still, kept
     int shadowSize_ = 0;
     bool shadowReady_ = false;
     glm::mat4 worldToShadow_{1};
-    // What the shadow map was last drawn from.
-    struct ShadowCaster {
-        const Mesh* mesh;
-        uint32_t version;
-        size_t triangles;
-        glm::mat4 model;
-        bool operator==(const ShadowCaster& o) const;
-    };
-    std::vector<ShadowCaster> shadowCasters_;
-    glm::mat4 shadowView_{0};
+    ShadowCasterSplit shadowSplit_;
     GLuint white_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
     size_t particleIndexQuads_ = 0;
