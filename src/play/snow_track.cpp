@@ -20,9 +20,10 @@ GLIMMET_REGISTER_COMPONENT(SnowTrack, "SnowTrack");
 
 namespace {
 
-// The snow reads only the red channel: one half float holds the pressed depth (0..1) to
-// better than a thousandth, in an eighth of the memory of four full floats.
-constexpr engine::TextureFormat kFormat = engine::TextureFormat::RHalf;
+// The snow reads only the red channel, the pressed depth (0..1): eight bits of it, blended
+// in fixed point, shade a groove as smoothly as floats do, in a sixteenth of the memory of
+// four full floats (1 MB a ground).
+constexpr engine::TextureFormat kFormat = engine::TextureFormat::R8;
 
 }  // namespace
 

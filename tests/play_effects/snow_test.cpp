@@ -52,7 +52,7 @@ TEST_F(SnowTest, FirstRunMakesTheSplatMapThatTheSnowReads) {
     EXPECT_EQ(track->_splatmap->width(), 1024);
     EXPECT_EQ(track->_splatmap->height(), 1024);
     EXPECT_EQ(track->_splatmap->depthBits(), 0);
-    EXPECT_EQ(track->_splatmap->format(), TextureFormat::RHalf);
+    EXPECT_EQ(track->_splatmap->format(), TextureFormat::R8);
     EXPECT_EQ(track->_mask, 1u << 8);
     ASSERT_TRUE(track->_draw);
     EXPECT_EQ(track->_draw->shader().name, "Custom/SnowPaint");

@@ -1,4 +1,4 @@
-// Presses one soft round mark into the snow's splat map (a float texture whose red channel
+// Presses one soft round mark into the snow's splat map (a texture whose red channel
 // is how deep the snow is pressed: 0 untouched, 1 down to the ground). Drawn over the map
 // with alpha blending, which gives pressed + (1 - pressed) * mark: repeated marks press
 // deeper, never past 1, with no copy of the map to read from. _Coordinates.xy is the mark's
