@@ -16,20 +16,17 @@ using namespace engine;
 namespace {
 
 // Paints a mark into the ground's splat map every frame along a winding path, as a ball's
-// trail does: drawn into a spare map within the mark's square, which is copied back.
+// trail does: blended into the map within the mark's square.
 class TrailPainter : public Component {
   public:
     static constexpr int kSize = 1024;
     std::shared_ptr<RenderTexture> splat =
-        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RHalf);
-    std::shared_ptr<RenderTexture> spare =
-        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::RHalf);
-    std::shared_ptr<Material> brush = Material::create("Custom/SnowDraw");
+        std::make_shared<RenderTexture>(kSize, kSize, 0, TextureFormat::R8);
+    std::shared_ptr<Material> brush = Material::create("Custom/SnowPaint");
 
   protected:
     void start() override {
         Graphics::clear(*splat, glm::vec4(0));
-        Graphics::clear(*spare, glm::vec4(0));
         if (auto* r = gameObject().getComponent<MeshRenderer>())
             r->material().setTexture("_Splatmap", splat);
     }
@@ -43,11 +40,11 @@ class TrailPainter : public Component {
         brush->setVector("_Coordinates", {at, 0, 0});
         brush->setFloat("_Size", kRadius);
         brush->setFloat("_Strength", 0.6f);
+        brush->setVector("_Ground", {1, 1, 0, 0});  // the radius in texture units
         const glm::ivec2 lo = glm::ivec2(glm::floor((at - kRadius) * float(kSize))) - 1;
         const glm::ivec2 hi = glm::ivec2(glm::ceil((at + kRadius) * float(kSize))) + 1;
         const glm::ivec4 region(lo, hi - lo);
-        Graphics::blit(*splat, *spare, *brush, region);
-        Graphics::copyTexture(*spare, *splat, region);
+        Graphics::draw(*splat, *brush, region);
     }
 
   private:

@@ -20,9 +20,10 @@ GLIMMET_REGISTER_COMPONENT(SnowTrack, "SnowTrack");
 
 namespace {
 
-// The snow reads only the red channel: one half float holds the pressed depth (0..1) to
-// better than a thousandth, in an eighth of the memory of four full floats.
-constexpr engine::TextureFormat kFormat = engine::TextureFormat::RHalf;
+// The snow reads only the red channel, the pressed depth (0..1): eight bits of it, blended
+// in fixed point, shade a groove as smoothly as floats do, in a sixteenth of the memory of
+// four full floats (1 MB a ground).
+constexpr engine::TextureFormat kFormat = engine::TextureFormat::R8;
 
 }  // namespace
 
@@ -50,10 +51,8 @@ void SnowTrack::start() {
     _mask = engine::Layers::mask({"Environment"});
     if (_shader) _draw = std::make_shared<engine::Material>(_shader);
     _splatmap = std::make_shared<engine::RenderTexture>(kSplatmapSize, kSplatmapSize, 0, kFormat);
-    _spare = std::make_shared<engine::RenderTexture>(kSplatmapSize, kSplatmapSize, 0, kFormat);
     // A new texture's texels are undefined on the GPU: start from untouched snow.
     engine::Graphics::clear(*_splatmap, glm::vec4(0));
-    engine::Graphics::clear(*_spare, glm::vec4(0));
     if (engine::MeshRenderer* renderer = gameObject().getComponent<engine::MeshRenderer>()) {
         _snow = &renderer->material();
         _snow->setTexture("_Splatmap", _splatmap);
@@ -72,7 +71,8 @@ void SnowTrack::update() {
     engine::GameObject* ball = thrower ? thrower->bullet.get() : nullptr;
     if (!ball || !_draw) return;
     _hit = engine::Physics::raycast(ball->transform().position(), RayDirection(), kReach, _mask);
-    if (!_hit) return;
+    // The ray stops at the nearest snow of any ground: a hit on another one is its mark.
+    if (!_hit || !_hit->collider || &_hit->collider->gameObject() != &gameObject()) return;
     const glm::vec2 uv = _hit->textureCoord;
     const glm::vec2 uv2 = _hit->textureCoord2;
     std::ostringstream line;
@@ -83,6 +83,5 @@ void SnowTrack::update() {
     _draw->setFloat("_Size", _bSize);
     const glm::ivec4 region = MarkRegion(uv, _bSize, _ground);
     if (region.z == 0 || region.w == 0) return;
-    engine::Graphics::blit(*_splatmap, *_spare, *_draw, region);
-    engine::Graphics::copyTexture(*_spare, *_splatmap, region);
+    engine::Graphics::draw(*_splatmap, *_draw, region);
 }

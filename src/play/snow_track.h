@@ -17,10 +17,10 @@ struct Shader;
 // painted into a splat map that the ground's material reads as "_Splatmap", so the ball
 // leaves a trail. Each frame a ray goes from the ball diagonally down (-1, -1, -1), at most
 // 5 units, against the "Environment" layer; the ground must carry a MeshCollider on that
-// layer, the only kind of collider whose hits have texture coordinates. Marks accumulate
-// for as long as the component lives. A mark is drawn from the map into a spare texture of
-// the same size within the mark's square only, and that square is copied back: a mark costs
-// its own texels, not the whole map's.
+// layer, the only kind of collider whose hits have texture coordinates. Only a hit on this
+// ground marks it: where several snow grounds are in play, each keeps its own trail. Marks
+// accumulate for as long as the component lives. A mark is blended into the map within its
+// square only: it costs its own texels, not the whole map's, and needs no copy of the map.
 //
 // Template fields: "_bSize" (the brush's "_Size"), "_bStrength" (its "_Strength"),
 // "_shader" (the painting shader, a resource path such as "Shaders/Custom/SnowPaint").
@@ -33,9 +33,7 @@ class SnowTrack : public engine::Component {
     float _bSize = 0.3f;
     float _bStrength = 0.5f;
     std::shared_ptr<engine::RenderTexture> _splatmap;  // made at the first run; what the snow reads
-    std::shared_ptr<engine::RenderTexture>
-        _spare;                               // where a mark is drawn before it is copied back
-    std::shared_ptr<engine::Material> _draw;  // paints one mark; made at the first run
+    std::shared_ptr<engine::Material> _draw;           // paints one mark; made at the first run
     std::shared_ptr<const engine::Shader> _shader;
     uint32_t _mask = 0;                      // the "Environment" layer only
     std::optional<engine::RaycastHit> _hit;  // the last ray cast's result

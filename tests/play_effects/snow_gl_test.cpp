@@ -99,6 +99,22 @@ TEST_F(SnowGlTest, MarksAreRoundOnTheGroundAndPressDeeperWhenRepeated) {
     EXPECT_FLOAT_EQ(pressedAt(track, 0, -1), pressed);
 }
 
+TEST_F(SnowGlTest, AMarkOnOneGroundLeavesAnotherBlank) {
+    ASSERT_NE(gl, nullptr);
+    SnowTrack& here = snowAt({0, 0, 0});
+    SnowTrack& beside = snowAt({8, 0, 0});  // x 4..12: the same texture position 8 units on
+    GameObject& b = ball({1, 1, 5});
+    thrower->bullet = &b;
+    frames(3);
+    EXPECT_GT(pressedAt(here, 0, -1), 0.5f);
+    EXPECT_FLOAT_EQ(pressedAt(beside, 0, -1), 0.0f);
+
+    b.transform().setPosition({9, 1, 5});
+    frames(1);
+    EXPECT_NEAR(pressedAt(beside, 0, -1), beside._bStrength, 0.02f);
+    EXPECT_GT(pressedAt(here, 0, -1), 0.5f);
+}
+
 TEST_F(SnowGlTest, TrailShowsAsDarkerBluerSnow) {
     ASSERT_NE(gl, nullptr);
     GameObject& cam = eng.scene().createObject("Main Camera");

@@ -52,7 +52,7 @@ TEST_F(SnowTest, FirstRunMakesTheSplatMapThatTheSnowReads) {
     EXPECT_EQ(track->_splatmap->width(), 1024);
     EXPECT_EQ(track->_splatmap->height(), 1024);
     EXPECT_EQ(track->_splatmap->depthBits(), 0);
-    EXPECT_EQ(track->_splatmap->format(), TextureFormat::RHalf);
+    EXPECT_EQ(track->_splatmap->format(), TextureFormat::R8);
     EXPECT_EQ(track->_mask, 1u << 8);
     ASSERT_TRUE(track->_draw);
     EXPECT_EQ(track->_draw->shader().name, "Custom/SnowPaint");
@@ -84,18 +84,13 @@ TEST_F(SnowTest, RayFromABallOneUnitUpMeetsThePlaneOneUnitTowardsNegativeXAndZ) 
     EXPECT_FLOAT_EQ(track->_draw->getFloat("_Strength"), track->_bStrength);
     EXPECT_TRUE(logged("collision on tex: 0.4375 - 0.357143"));
 
-    // Painted through the brush from the map into the spare within the mark's square only,
-    // which is copied back into the map the snow reads.
+    // Blended through the brush straight into the map the snow reads, within the mark's
+    // square only.
     const auto& blits = renderer->lastFrame().blits;
-    ASSERT_EQ(blits.size(), 2u);
-    EXPECT_EQ(blits[0].source, track->_splatmap.get());
-    EXPECT_EQ(blits[0].destination, track->_spare.get());
-    EXPECT_EQ(blits[1].source, track->_spare.get());
-    EXPECT_EQ(blits[1].destination, track->_splatmap.get());
-    EXPECT_EQ(blits[1].shader, "");
-    const glm::ivec4 square = SnowTrack::MarkRegion(glm::vec2(at), track->_bSize, {8, 14});
-    EXPECT_EQ(blits[0].region, square);
-    EXPECT_EQ(blits[1].region, square);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].destination, track->_splatmap.get());
+    EXPECT_EQ(blits[0].shader, "Custom/SnowPaint");
+    EXPECT_EQ(blits[0].region, SnowTrack::MarkRegion(glm::vec2(at), track->_bSize, {8, 14}));
     EXPECT_EQ(track->_draw->getVector("_Ground"), glm::vec4(8, 14, 0, 0));
     EXPECT_EQ(track->_snow->getTexture("_Splatmap").get(), track->_splatmap.get());
     EXPECT_EQ(marks(), 1);
@@ -136,6 +131,28 @@ TEST_F(SnowTest, NoBallOrNoGroundWithinReachPaintsNothing) {
     b.transform().setPosition({-4.5f, 0.5f, 5});  // the ray misses the ground's side
     frames(1);
     EXPECT_EQ(marks(), 0);
+}
+
+TEST_F(SnowTest, EachGroundTakesOnlyTheMarksOfHitsOnItself) {
+    // A second snow ground beside the first (x 4..12): both cast the same ray each frame.
+    GameObject* other = spawn("Prefabs/Ground/Snow", {8, 0, 0}).find("Surface");
+    SnowTrack* next = other->getComponent<SnowTrack>();
+    frames(1);
+    ASSERT_TRUE(next && next->_splatmap);
+    auto into = [&](const SnowTrack& t) {
+        int n = 0;
+        for (const auto& b : renderer->lastFrame().blits) n += b.destination == t._splatmap.get();
+        return n;
+    };
+    GameObject& b = ballAt({0.5f, 1, 4});
+    frames(1);
+    EXPECT_EQ(into(*track), 1);
+    EXPECT_EQ(into(*next), 0);
+    b.transform().setPosition({8.5f, 1, 4});
+    frames(1);
+    EXPECT_EQ(into(*track), 0);
+    EXPECT_EQ(into(*next), 1);
+    EXPECT_EQ(marks(), 1);
 }
 
 TEST_F(SnowTest, OnlyTheEnvironmentLayerStopsTheRay) {

@@ -53,7 +53,7 @@ TEST_F(MaterialTest, ShadersLoadByNameWithTheirRenderState) {
         {"Custom/RewindEffect", BlendMode::Off, RenderQueue::Opaque, false},
         {"Custom/Snow", BlendMode::Off, RenderQueue::Opaque, true},
         {"Custom/SnowDraw", BlendMode::Off, RenderQueue::Opaque, false},
-        {"Custom/SnowPaint", BlendMode::Off, RenderQueue::Opaque, false},
+        {"Custom/SnowPaint", BlendMode::Alpha, RenderQueue::Opaque, false},
         {"Unlit/Color", BlendMode::Off, RenderQueue::Opaque, true},
         {"Unlit/Texture", BlendMode::Off, RenderQueue::Opaque, true},
         {"Unlit/Transparent", BlendMode::Alpha, RenderQueue::Transparent, false},

@@ -2,6 +2,7 @@
 
 #include "platform/core/run_context.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/texture.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,12 @@ RenderBackend* current() {
     const CurrentBackend* c = run ? run->find<CurrentBackend>() : nullptr;
     return c ? c->backend : nullptr;
 }
+
+// The source of draws that read none: one black texel, kept by the run (its GPU copy lives
+// in the run's backend).
+struct BlankSource {
+    std::shared_ptr<Texture2D> texture = std::make_shared<Texture2D>(1, 1, std::vector<uint8_t>(4));
+};
 
 }  // namespace
 
@@ -33,6 +40,12 @@ void Graphics::blit(const Texture& source, RenderTexture& destination, const Mat
 void Graphics::blit(const Texture& source, RenderTexture& destination, const Material& material,
                     glm::ivec4 region) {
     if (RenderBackend* b = current()) b->blitRegion(source, destination, &material, region);
+}
+
+void Graphics::draw(RenderTexture& destination, const Material& material, glm::ivec4 region) {
+    if (RenderBackend* b = current())
+        b->blitRegion(*RunContext::current().get<BlankSource>().texture, destination, &material,
+                      region);
 }
 
 void Graphics::copyTexture(const RenderTexture& source, RenderTexture& destination) {

@@ -24,6 +24,10 @@ class Graphics {
     // blit on a software rasteriser is the texels it writes.
     static void blit(const Texture& source, RenderTexture& destination, const Material& material,
                      glm::ivec4 region);
+    // Draws the material's shader over `region` of destination, blended into what it holds
+    // by the shader's blend mode: a shader that needs only the destination's texels under it
+    // changes them in place, with no copy of the picture to read from. "_MainTex" reads blank.
+    static void draw(RenderTexture& destination, const Material& material, glm::ivec4 region);
     // Copies the pixels of a texture of the same size (only those within `region`).
     static void copyTexture(const RenderTexture& source, RenderTexture& destination);
     static void copyTexture(const RenderTexture& source, RenderTexture& destination,

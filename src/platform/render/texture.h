@@ -15,7 +15,7 @@ enum class WrapMode { Clamp, Repeat };
 enum class TextureFormat {
     RGBA8,      // four 8-bit channels
     RGBAHalf,   // four 16-bit float channels
-    RHalf,      // one 16-bit float channel (red; reads as red, 0, 0, 1)
+    R8,         // one 8-bit channel (red, 0..1; reads as red, 0, 0, 1)
     RGBAFloat,  // four 32-bit float channels
 };
 

@@ -75,7 +75,8 @@ GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     logInfo(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + renderer);
-    governor_ = QualityGovernor(isSoftwareRenderer(renderer));
+    softwareRenderer_ = isSoftwareRenderer(renderer);
+    governor_ = QualityGovernor(softwareRenderer_);
     tier_ = governor_.tier(Application::qualityLevel());
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -168,6 +169,7 @@ void GlRenderBackend::beginFrame() {
         (composed_ && (composed_->width() != size.x || composed_->height() != size.y)))
         makeScreen();
     shadowReady_ = false;
+    trianglesQueued_ = 0;  // the last frame's present flushed
 }
 
 void GlRenderBackend::ensureShadowMap(int size) {
@@ -231,6 +233,7 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
             uniform(p.model, c.model);
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+            queued(size_t(m.indexCount) / 3);
         }
     };
     if (plan.redrawStill) {
@@ -335,6 +338,15 @@ void GlRenderBackend::drawItem(const DrawItem& item, const CameraPass& pass,
     const gl::GlMesh& m = gl::meshFor(*item.mesh);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    queued(size_t(m.indexCount) / 3);
+}
+
+void GlRenderBackend::queued(size_t triangles) {
+    if (!softwareRenderer_) return;
+    trianglesQueued_ += triangles;
+    if (trianglesQueued_ < kSoftwareFlushTriangles) return;
+    glFlush();
+    trianglesQueued_ = 0;
 }
 
 void GlRenderBackend::drawParticles(const CameraPass& pass) {
@@ -372,6 +384,7 @@ void GlRenderBackend::drawParticles(const CameraPass& pass) {
         glBindVertexArray(particleVao_);
         glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(b.firstQuad * 6 * sizeof(uint32_t)));
+        queued(b.quadCount * 2);
     }
     glBindVertexArray(0);
 }

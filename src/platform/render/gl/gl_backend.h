@@ -58,6 +58,8 @@ class GlRenderBackend : public RenderBackend {
     bool readScreen(ImageData& out) override;
 
   private:
+    // Counts triangles handed to the driver; on a software rasteriser, flushes past the batch.
+    void queued(size_t triangles);
     struct DrawState;
     // The size the 3-D picture is drawn at (smaller than the screen on the lightest tier).
     glm::ivec2 pictureSize() const;
@@ -96,6 +98,13 @@ class GlRenderBackend : public RenderBackend {
     GLuint stillFbo_ = 0, stillMap_ = 0;    // the casters that stand still, kept
     int shadowSize_ = 0;
     bool shadowReady_ = false;
+    // A software rasteriser (Mesa's llvmpipe) keeps every triangle of a pass, set up and
+    // binned to its tiles, in memory until the pass is flushed: some 20 MB for a whole stage
+    // and its shadows, the peak of a frame's memory. Passes are handed to it in batches of this
+    // many triangles, which bounds that memory at no measurable cost in frame time.
+    static constexpr size_t kSoftwareFlushTriangles = 8000;
+    bool softwareRenderer_ = false;
+    size_t trianglesQueued_ = 0;  // drawn since the last flush
     glm::mat4 worldToShadow_{1};
     ShadowCasterSplit shadowSplit_;
     GLuint white_ = 0;

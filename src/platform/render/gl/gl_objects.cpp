@@ -27,8 +27,8 @@ Format formatOf(TextureFormat f) {
     switch (f) {
         case TextureFormat::RGBAHalf:
             return {GL_RGBA16F, GL_FLOAT};
-        case TextureFormat::RHalf:
-            return {GL_R16F, GL_FLOAT};
+        case TextureFormat::R8:
+            return {GL_R8, GL_UNSIGNED_BYTE};
         case TextureFormat::RGBAFloat:
             return {GL_RGBA32F, GL_FLOAT};
         case TextureFormat::RGBA8:
