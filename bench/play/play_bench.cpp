@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autoplayer.h"
 #include "harness.h"
 #include "platform/physics/collider.h"
 #include "platform/render/painter2d.h"
@@ -107,6 +108,25 @@ void BM_FrameDuringAThrow(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameDuringAThrow)->Unit(benchmark::kMicrosecond)->Iterations(900);
+
+// One aiming decision of the autoplayer (the search for the widest catching run of pointer
+// positions) on the first throw of a shipped stage, the scene standing still.
+void BM_AimDecision(benchmark::State& state) {
+    Harness::Options o;
+    o.playStage = int(state.range(0));
+    Harness h(o);
+    h.boot();
+    GameManager* gm = GameManager::Instance();
+    h.runUntil(
+        [&] {
+            return UIManager::Instance->isGame && gm->trajectoryPlayer &&
+                   gm->trajectoryPlayer->ReadyToThrow();
+        },
+        900);
+    const AutoPlayer& aim = h.scene().createObject("Aim").addComponent<AutoPlayer>();
+    for (auto _ : state) benchmark::DoNotOptimize(aim.choosePointer());
+}
+BENCHMARK(BM_AimDecision)->Unit(benchmark::kMillisecond)->Arg(5)->Arg(13)->Arg(25);
 
 }  // namespace
 
