@@ -1,10 +1,14 @@
 // Stage building, restoring and headless play on the real content.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "autoplay/autoplayer.h"
 #include "harness.h"
 #include "platform/physics/collider.h"
 #include "platform/render/painter2d.h"
@@ -38,6 +42,12 @@ std::filesystem::path sixtyObjectStage() {
                         {"s", {{"x", 1000}, {"y", 1000}, {"z", 1000}}}});
     std::ofstream(dir / "Map/default/60.txt") << nlohmann::json{{"objs", objs}, {"ds", ds}}.dump();
     return dir;
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Runs LoadStage to its end and reports the wall time it took.
@@ -79,7 +89,8 @@ void BM_ParseStageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseStageFile)->Unit(benchmark::kMicrosecond);
 
-// One frame of headless play (logic, physics, animation) while a thrown ball is in flight.
+// One frame of headless play (logic, physics, animation) while a thrown ball is in flight; the
+// counters give the main thread's CPU per frame (median, 99th percentile, most).
 void BM_FrameDuringAThrow(benchmark::State& state) {
     Harness::Options o;
     o.playStage = 1;
@@ -89,6 +100,8 @@ void BM_FrameDuringAThrow(benchmark::State& state) {
     h.runUntil([&] { return UIManager::Instance->isGame && gm->trajectoryPlayer->bullet; }, 900);
     const glm::vec2 aim = glm::vec2(engine::screenSize()) * glm::vec2(0.5f, 0.4f);
     int frames = 0;
+    std::vector<double> cpu;  // main-thread CPU seconds of each timed frame
+    cpu.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         if (frames % 90 == 0) {  // a fresh throw every three seconds, from the same stage
             state.PauseTiming();
@@ -100,13 +113,41 @@ void BM_FrameDuringAThrow(benchmark::State& state) {
             h.release();
             state.ResumeTiming();
         }
+        const double before = threadCpuSeconds();
         h.step();
+        cpu.push_back(threadCpuSeconds() - before);
         ++frames;
     }
     state.counters["frames_per_second"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    std::sort(cpu.begin(), cpu.end());
+    const auto percentile = [&](double p) {
+        return 1e6 * cpu[std::min(cpu.size() - 1, size_t(p * double(cpu.size())))];
+    };
+    state.counters["cpu_p50_us"] = percentile(0.50);
+    state.counters["cpu_p99_us"] = percentile(0.99);
+    state.counters["cpu_max_us"] = 1e6 * cpu.back();
 }
 BENCHMARK(BM_FrameDuringAThrow)->Unit(benchmark::kMicrosecond)->Iterations(900);
+
+// One aiming decision of the autoplayer (the search for the widest catching run of pointer
+// positions) on the first throw of a shipped stage, the scene standing still.
+void BM_AimDecision(benchmark::State& state) {
+    Harness::Options o;
+    o.playStage = int(state.range(0));
+    Harness h(o);
+    h.boot();
+    GameManager* gm = GameManager::Instance();
+    h.runUntil(
+        [&] {
+            return UIManager::Instance->isGame && gm->trajectoryPlayer &&
+                   gm->trajectoryPlayer->ReadyToThrow();
+        },
+        900);
+    const AutoPlayer& aim = h.scene().createObject("Aim").addComponent<AutoPlayer>();
+    for (auto _ : state) benchmark::DoNotOptimize(aim.choosePointer());
+}
+BENCHMARK(BM_AimDecision)->Unit(benchmark::kMillisecond)->Arg(5)->Arg(13)->Arg(25);
 
 }  // namespace
 

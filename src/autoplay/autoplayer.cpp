@@ -5,7 +5,6 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
@@ -33,41 +32,93 @@ float ballRadius(const engine::GameObject& ball) {
     return 0.2f;
 }
 
+// Camera::worldToScreenPoint with the camera's matrices taken once, for a search that
+// projects thousands of points while the camera stands still.
+class ScreenProjection {
+  public:
+    explicit ScreenProjection(const engine::Camera& camera)
+        : view_(camera.viewMatrix()),
+          projection_(camera.projectionMatrix()),
+          size_(camera.pixelSize()) {}
+
+    glm::vec2 operator()(const glm::vec3& world) const {
+        const glm::vec4 view = view_ * glm::vec4(world, 1);
+        const glm::vec4 clip = projection_ * view;
+        const glm::vec2 ndc = std::abs(clip.w) > 1e-12f ? glm::vec2(clip) / clip.w : glm::vec2(0);
+        return (ndc * 0.5f + 0.5f) * size_;
+    }
+
+  private:
+    glm::mat4 view_, projection_;
+    glm::vec2 size_;
+};
+
 }  // namespace
 
 // The points one candidate's path is tested at, in flight order (each segment between two dots
-// sampled evenly), and what the ball would overlap at each. The overlaps are asked of the
-// physics world once per point however many checks read them.
+// sampled evenly), and what the ball would overlap at each. The overlaps are asked once per
+// point however many checks read them, of the colliders its fan gathered near every path.
 class AutoPlayer::PathProbe {
   public:
-    PathProbe(engine::PhysicsWorld* world, const NewTrajectory& thrower, glm::vec2 pointer,
-              float radius)
-        : world_(world), radius_(radius) {
-        std::vector<glm::vec3> dots;
-        for (int i = 0; i < thrower.trajectoryCount; ++i)
-            dots.push_back(thrower.DotPosition(pointer, i, NewTrajectory::DotHeight::Release));
+    PathProbe(const NewTrajectory& thrower, glm::vec2 pointer, float radius)
+        : pointer_(pointer), radius_(radius) {
+        const std::vector<glm::vec3> dots =
+            thrower.DotPositions(pointer, NewTrajectory::DotHeight::Release);
         for (size_t i = 0; i + 1 < dots.size(); ++i)
             for (int s = 0; s < kSamplesPerSegment; ++s)
                 points_.push_back(glm::mix(dots[i], dots[i + 1], float(s) / kSamplesPerSegment));
         overlaps_.resize(points_.size());
     }
 
+    glm::vec2 pointer() const { return pointer_; }
     size_t size() const { return points_.size(); }
     const glm::vec3& point(size_t i) const { return points_[i]; }
     const std::vector<engine::Collider*>& overlaps(size_t i) {
         std::optional<std::vector<engine::Collider*>>& o = overlaps_[i];
         if (!o)
-            o = world_ ? world_->sphereOverlap(points_[i], radius_, engine::Physics::allLayers,
-                                               engine::QueryTriggers::Ignore)
-                       : std::vector<engine::Collider*>{};
+            o = region_ ? region_->sphereOverlap(points_[i], radius_)
+                        : engine::Physics::sphereOverlap(points_[i], radius_);
         return *o;
     }
+    void useRegion(const engine::Physics::OverlapRegion* region) { region_ = region; }
 
   private:
-    engine::PhysicsWorld* world_;
+    glm::vec2 pointer_;
     float radius_;
     std::vector<glm::vec3> points_;
+    const engine::Physics::OverlapRegion* region_ = nullptr;
     std::vector<std::optional<std::vector<engine::Collider*>>> overlaps_;
+};
+
+// The candidates of one decision: pointer positions evenly across the screen at one height,
+// their paths, and the colliders near all of them gathered once (the scene stands still while
+// they are tried: keep a fan inside one query batch).
+class AutoPlayer::Fan {
+  public:
+    Fan(const NewTrajectory& thrower, float y, float radius) {
+        const float width = float(engine::screenSize().x);
+        paths_.reserve(kCandidates);
+        for (int i = 0; i < kCandidates; ++i)
+            paths_.emplace_back(thrower, glm::vec2(width * (float(i) + 0.5f) / kCandidates, y),
+                                radius);
+        std::optional<glm::vec3> lo, hi;
+        for (const PathProbe& path : paths_)
+            for (size_t i = 0; i < path.size(); ++i) {
+                lo = lo ? glm::min(*lo, path.point(i)) : path.point(i);
+                hi = hi ? glm::max(*hi, path.point(i)) : path.point(i);
+            }
+        if (!lo) return;
+        // A little room round the spheres, so that rounding never sends one to the whole world.
+        const glm::vec3 reach(radius * 1.01f + 0.01f);
+        region_.emplace(*lo - reach, *hi + reach);
+        for (PathProbe& path : paths_) path.useRegion(&*region_);
+    }
+
+    PathProbe& operator[](size_t i) { return paths_[i]; }
+
+  private:
+    std::vector<PathProbe> paths_;
+    std::optional<engine::Physics::OverlapRegion> region_;
 };
 
 AutoPlayer::PathResult AutoPlayer::followPath(const NewTrajectory& thrower, PathProbe& path) {
@@ -98,15 +149,15 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     if (!thrower || !camera || !thrower->bullet) return std::nullopt;
     // Nothing moves while the candidates are tried: the physics syncs once for all of them.
     const engine::Physics::QueryBatch batch;
-    engine::PhysicsWorld* world = engine::PhysicsWorld::find();
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
     const float radius = ballRadius(*thrower->bullet);
     // A person aims by the dots they see: the whole ball stays in the picture from the hand
     // until it meets a catcher.
+    const ScreenProjection project(*camera);
     auto visible = [&](glm::vec3 p) {
-        const glm::vec3 s = camera->worldToScreenPoint(p);
-        const float r = std::abs(camera->worldToScreenPoint(p + glm::vec3(radius, 0, 0)).x - s.x);
+        const glm::vec2 s = project(p);
+        const float r = std::abs(project(p + glm::vec3(radius, 0, 0)).x - s.x);
         return s.x >= r && s.x + r <= screen.x && s.y >= r && s.y + r <= screen.y;
     };
     auto staysOnScreen = [&](PathProbe& path) {
@@ -121,13 +172,13 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
         }
         return true;
     };
+    Fan fan(*thrower, y, radius);
     // The middle of the widest run of catching positions is the safest throw.
     int bestStart = -1, bestLength = 0, runStart = -1;
     for (int i = 0; i <= kCandidates; ++i) {
         bool catches = false;
         if (i < kCandidates) {
-            PathProbe path(world, *thrower, {screen.x * (float(i) + 0.5f) / kCandidates, y},
-                           radius);
+            PathProbe& path = fan[size_t(i)];
             catches = followPath(*thrower, path) == PathResult::Catches && staysOnScreen(path);
         }
         if (catches && runStart < 0) runStart = i;
@@ -149,18 +200,17 @@ std::optional<glm::vec2> AutoPlayer::chooseMissPointer() const {
     const NewTrajectory* thrower = gm ? gm->trajectoryPlayer.get() : nullptr;
     if (!thrower) return std::nullopt;
     const engine::Physics::QueryBatch batch;
-    engine::PhysicsWorld* world = engine::PhysicsWorld::find();
     const glm::vec2 screen = glm::vec2(engine::screenSize());
     const float y = screen.y * 0.4f;
     const float radius = thrower->bullet ? ballRadius(*thrower->bullet) : 0.2f;
     // Prefer a path that touches nothing; one that hits an obstacle is a miss too.
     std::optional<glm::vec2> blocked;
+    Fan fan(*thrower, y, radius);
     for (int i = 0; i < kCandidates; ++i) {
-        const glm::vec2 p{screen.x * (float(i) + 0.5f) / kCandidates, y};
-        PathProbe path(world, *thrower, p, radius);
+        PathProbe& path = fan[size_t(i)];
         const PathResult r = followPath(*thrower, path);
-        if (r == PathResult::Misses) return p;
-        if (r == PathResult::Blocked && !blocked) blocked = p;
+        if (r == PathResult::Misses) return path.pointer();
+        if (r == PathResult::Blocked && !blocked) blocked = path.pointer();
     }
     return blocked;
 }

@@ -30,6 +30,7 @@ class AutoPlayer : public engine::Component {
   private:
     enum class PathResult { Catches, Blocked, Misses };
     class PathProbe;
+    class Fan;
     static PathResult followPath(const NewTrajectory& thrower, PathProbe& path);
 
     int holding_ = -1;  // frames the press has been held, -1 when not pressing

@@ -68,6 +68,23 @@ glm::vec3 NewTrajectory::DotPosition(glm::vec2 pointer, int i, DotHeight height)
     return p;
 }
 
+std::vector<glm::vec3> NewTrajectory::DotPositions(glm::vec2 pointer, DotHeight height) const {
+    const engine::GameObject* start = newHandle.get();
+    const engine::GameObject* aimed = target.get();
+    const size_t n = size_t(std::max(trajectoryCount, 0));
+    if (!start || !aimed) return std::vector<glm::vec3>(n, glm::vec3(0));
+    const glm::vec3 t = aimed->transform().position();
+    const glm::vec3 from = start->transform().position();
+    const glm::vec3 aim{AimX(pointer), t.y, t.z};
+    const float releaseY = transform().position().y + kReleaseHeight;
+    std::vector<glm::vec3> dots(n);
+    for (size_t i = 0; i < n; ++i) {
+        dots[i] = PathDot(from, aim, int(i));
+        if (height == DotHeight::Release) dots[i].y = releaseY;
+    }
+    return dots;
+}
+
 bool NewTrajectory::ReadyToThrow() const {
     const GameManager* gm = GameManager::existingInstance();
     const engine::GameObject* b = bullet.get();

@@ -71,6 +71,8 @@ class NewTrajectory : public engine::Component {
     // Dot i of the path that a finger at `pointer` aims: from newHandle towards the target's
     // row at AimX(pointer). The origin when newHandle or target is missing.
     glm::vec3 DotPosition(glm::vec2 pointer, int i, DotHeight height = DotHeight::Preview) const;
+    // DotPosition of every dot 0 .. trajectoryCount - 1, the pointer turned into an aim once.
+    std::vector<glm::vec3> DotPositions(glm::vec2 pointer, DotHeight height) const;
     // A ball sits in the hand and nothing holds the throw back: a release now would throw it.
     bool ReadyToThrow() const;
     // Ends the ball's scripted flight along the dots (at its end, at a hit, at a catch).

@@ -103,6 +103,7 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
         (void)t.position();
         (void)t.rotation();
         (void)t.localToWorldMatrix();
+        (void)t.inverseTransformPoint({1, 2, 3});
         const uint64_t stamp = t.worldStamp();
         change();
         EXPECT_GT(t.worldStamp(), stamp);
@@ -112,6 +113,8 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
         expectNear(t.position(), glm::vec3(expected[3]));
         expectNear(t.forward(), glm::normalize(glm::vec3(expected[2])));
         expectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(expected[0]));
+        expectNear(t.inverseTransformPoint({1, 2, 3}),
+                   glm::vec3(glm::inverse(expected) * glm::vec4(1, 2, 3, 1)));
     }
     // A move anywhere else leaves the stamp (and the remembered placement) as it is.
     const uint64_t stamp = t.worldStamp();

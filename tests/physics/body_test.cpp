@@ -308,4 +308,25 @@ TEST(BodyWithoutWorld, AWorldAddedLaterTakesInEnabledComponents) {
     EXPECT_LT(go.transform().position().y, 10.0f);
 }
 
+TEST_F(BodyTest, AStandingColliderThatMovesWakesWhatItLeavesAndWhatItReaches) {
+    // Three balls asleep on three standing blocks; the first block slides from under its
+    // ball to beside the second ball.
+    GameObject& slider = box("Slider", {0, -0.5f, 0}, {1, 1, 1});
+    box("Near", {5, -0.5f, 0}, {1, 1, 1});
+    box("Far", {-5, -0.5f, 0}, {1, 1, 1});
+    RigidBody& left = *ball("Left", {0, 0.25f, 0}).getComponent<RigidBody>();
+    RigidBody& reached = *ball("Reached", {5, 0.25f, 0}).getComponent<RigidBody>();
+    RigidBody& untouched = *ball("Untouched", {-5, 0.25f, 0}).getComponent<RigidBody>();
+    ASSERT_GT(
+        stepUntil(
+            [&] { return left.isSleeping() && reached.isSleeping() && untouched.isSleeping(); },
+            300),
+        0);
+    slider.transform().setPosition({4.5f, -0.5f, 0});
+    steps(1);
+    EXPECT_FALSE(left.isSleeping()) << "its block went away";
+    EXPECT_FALSE(reached.isSleeping()) << "the block arrived beside it";
+    EXPECT_TRUE(untouched.isSleeping());
+}
+
 }  // namespace

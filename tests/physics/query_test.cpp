@@ -4,6 +4,7 @@
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/collision_mesh.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
@@ -265,6 +266,61 @@ TEST_F(QueryTest, ABatchSyncsOnceAndSeesLaterMovesAfterItEnds) {
         steps(1);
         EXPECT_TRUE(found());
     }
+}
+
+TEST_F(QueryTest, AnOverlapRegionAnswersAsTheWholeWorldDoes) {
+    // Every kind of shape the broad phase holds: standing boxes, spheres, capsules and meshes,
+    // a trigger, a body of two parts, and a moving ball whose broad-phase bounds run ahead.
+    GameObject& crate = box("Crate", {1, 0, 1}, {1, 2, 1});
+    crate.transform().setLocalEulerAngles({0, 30, 10});
+    GameObject& rock = object("Rock", {-1.5f, 0.2f, 2});
+    rock.addComponent<SphereCollider>().setRadius(0.7f);
+    rock.setLayer(Layers::nameToLayer("Environment"));
+    GameObject& post = object("Post", {0.3f, 0, 3.5f});
+    auto& capsule = post.addComponent<CapsuleCollider>();
+    capsule.setRadius(0.3f);
+    capsule.setHeight(2.0f);
+    GameObject& ground = object("Ground", {0, -0.5f, 1});
+    ground.addComponent<MeshCollider>().setMesh(makePlaneMesh({6, 6}, {2, 2}));
+    box("Sensor", {1.2f, 0.3f, 1.2f}, {1, 1, 1}).getComponent<BoxCollider>()->setIsTrigger(true);
+    GameObject& body = object("Body", {-1, 0.5f, 4.5f});
+    body.addComponent<RigidBody>().setIsKinematic(true);
+    object("Arm", {0.4f, 0, 0}, &body).addComponent<BoxCollider>().setSize({0.8f, 0.2f, 0.2f});
+    object("Head", {0, 0.5f, 0}, &body).addComponent<SphereCollider>().setRadius(0.3f);
+    GameObject& rolling = ball("Rolling", {2, 1.5f, 0});
+    rolling.getComponent<RigidBody>()->setUseGravity(false);
+    rolling.getComponent<RigidBody>()->setVelocity({3, 0, 1});
+    steps(2);
+
+    struct Filter {
+        uint32_t mask;
+        QueryTriggers triggers;
+    };
+    const Filter filters[] = {{Physics::allLayers, QueryTriggers::Ignore},
+                              {Physics::allLayers, QueryTriggers::Collide},
+                              {Layers::mask({"Environment"}), QueryTriggers::Ignore}};
+    const Physics::QueryBatch batch;
+    int touching = 0;
+    for (const Filter& f : filters) {
+        const Physics::OverlapRegion region({-3, -1, -1}, {3, 2, 5}, f.mask, f.triggers);
+        EXPECT_GT(region.gathered(), 0u);
+        // Spheres inside the region, on its edges and reaching out of it.
+        for (float radius : {0.05f, 0.3f, 0.9f})
+            for (float x = -3.5f; x <= 3.5f; x += 0.5f)
+                for (float y = -1.5f; y <= 2.5f; y += 0.5f)
+                    for (float z = -1.5f; z <= 5.5f; z += 0.5f) {
+                        const glm::vec3 p{x, y, z};
+                        const auto expected = Physics::sphereOverlap(p, radius, f.mask, f.triggers);
+                        ASSERT_EQ(region.sphereOverlap(p, radius), expected)
+                            << "at " << x << " " << y << " " << z << " r " << radius;
+                        touching += expected.size() > 1;
+                    }
+    }
+    EXPECT_GT(touching, 0) << "some spheres touch more than one collider";
+    // A region where nothing is gathers nothing and finds nothing.
+    const Physics::OverlapRegion empty({20, 20, 20}, {22, 22, 22});
+    EXPECT_EQ(empty.gathered(), 0u);
+    EXPECT_TRUE(empty.sphereOverlap({21, 21, 21}, 0.5f).empty());
 }
 
 TEST_F(QueryTest, DebugLinesDrawShapesWhenAsked) {

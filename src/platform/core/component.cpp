@@ -7,6 +7,14 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::update() {
+    lacksUpdate_ = true;
+}
+
+void Component::fixedUpdate() {
+    lacksFixedUpdate_ = true;
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
 }

@@ -40,8 +40,11 @@ class Component : public Object {
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
+    // The base update and fixedUpdate do nothing. Their first call tells the scene that this
+    // component's type has no such hook of its own, and its passes leave the component out
+    // from then on (so an override never calls them).
+    virtual void update();
+    virtual void fixedUpdate();
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool /*paused*/) {}
@@ -62,7 +65,9 @@ class Component : public Object {
     bool started_ = false;
     bool destroyed_ = false;  // scheduled for removal at the end of the frame
     bool destroyNotified_ = false;
-    size_t sceneSlot_ = 0;  // index in the scene's component list
+    bool lacksUpdate_ = false;       // the base update ran: the type has none
+    bool lacksFixedUpdate_ = false;  // the base fixedUpdate ran: the type has none
+    size_t sceneSlot_ = 0;           // index in the scene's component list
 };
 
 // Engine-side access to the contact hooks, for the physics module that delivers them after

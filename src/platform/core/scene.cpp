@@ -203,37 +203,44 @@ void Scene::runStart() {
 }
 
 template <class Hook>
-void Scene::forEachRunning(Hook&& hook) {
+void Scene::forEachRunning(RunningList& list, bool Component::*lacks, Hook&& hook) {
     // Components created during the pass wait for the next one.
     const size_t n = components_.size();
-    if (runningAt_ != runningChanges_) {
-        running_.clear();
+    const auto runs = [lacks](const Component* c) {
+        return c && !(c->*lacks) && c->started_ && c->isActiveAndEnabled();
+    };
+    if (list.at != runningChanges_) {
+        list.entries.clear();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled())
-                running_.push_back({c, i});
-        runningAt_ = runningChanges_;
+            if (runs(components_[i])) list.entries.push_back({components_[i], i});
+        list.at = runningChanges_;
     }
-    size_t next = 0;  // the first slot not yet walked
-    for (size_t k = 0; k < running_.size(); ++k) {
-        const Running r = running_[k];
-        if (runningAt_ != runningChanges_) break;
+    size_t next = 0;       // the first slot not yet walked
+    bool learned = false;  // some component turned out to have only the base hook
+    for (size_t k = 0; k < list.entries.size(); ++k) {
+        const Running r = list.entries[k];
         next = r.slot + 1;
         hook(*r.component);
+        if (list.at != runningChanges_) break;
+        learned |= r.component->*lacks;
     }
-    if (runningAt_ == runningChanges_) return;
+    if (list.at == runningChanges_) {
+        if (learned)
+            std::erase_if(list.entries, [lacks](const Running& r) { return r.component->*lacks; });
+        return;
+    }
     // A hook changed what runs: the rest of the pass checks every component as it comes.
-    for (size_t i = next; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) hook(*c);
-    }
+    for (size_t i = next; i < n && i < components_.size(); ++i)
+        if (runs(components_[i])) hook(*components_[i]);
 }
 
 void Scene::runUpdate() {
-    forEachRunning([](Component& c) { c.update(); });
+    forEachRunning(runningUpdate_, &Component::lacksUpdate_, [](Component& c) { c.update(); });
 }
 
 void Scene::runFixedUpdate() {
-    forEachRunning([](Component& c) { c.fixedUpdate(); });
+    forEachRunning(runningFixedUpdate_, &Component::lacksFixedUpdate_,
+                   [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::broadcastApplicationPause(bool paused) {

@@ -78,11 +78,22 @@ class Scene {
     // A component started, was enabled, disabled, destroyed or removed, or an object's
     // activation changed: the list of running components is made again before it is used.
     void runningChanged() { ++runningChanges_; }
+    // The components a pass calls: those running (started, active, enabled) and not known to
+    // lack its hook when runningChanges_ was `at`, with their slots.
+    struct Running {
+        Component* component;
+        size_t slot;
+    };
+    struct RunningList {
+        std::vector<Running> entries;
+        uint64_t at = ~uint64_t(0);
+    };
     // Calls hook on every started, active and enabled component in creation order, as a
-    // walk of every component would, but looks only at those running when the pass began
-    // (until something changes during the pass: then the walk takes over where it is).
+    // walk of every component would, but looks only at those of the list (until something
+    // changes during the pass: then the walk takes over where it is). Components whose flag
+    // `lacks` is set have only the base hook, which does nothing, and are left out.
     template <class Hook>
-    void forEachRunning(Hook&& hook);
+    void forEachRunning(RunningList& list, bool Component::*lacks, Hook&& hook);
     void scheduleDestroy(GameObject& object);
     void removeNow(GameObject& object);
     void removeComponentNow(Component& c);
@@ -94,14 +105,8 @@ class Scene {
     std::vector<Ref<Component>> pendingStart_;  // created, not started (inactive ones wait)
     uint64_t startChanges_ = 0;
     uint64_t startPassAt_ = ~uint64_t(0);  // startChanges_ when the last pass began
-    // The components that were running at runningChanges_ == runningAt_, with their slots.
-    struct Running {
-        Component* component;
-        size_t slot;
-    };
-    std::vector<Running> running_;
+    RunningList runningUpdate_, runningFixedUpdate_;
     uint64_t runningChanges_ = 0;
-    uint64_t runningAt_ = ~uint64_t(0);
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool objectsRemoved_ = false;

@@ -142,7 +142,10 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    if (inverseAt_ == worldStamp_) return inverseMatrix_;
+    inverseMatrix_ = glm::inverse(localToWorldMatrix());
+    inverseAt_ = worldStamp_;
+    return inverseMatrix_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {

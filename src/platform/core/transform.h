@@ -76,11 +76,13 @@ class Transform {
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
     uint64_t worldStamp_;
-    // World matrix and rotation as last computed, valid while the world stamp they were
-    // computed at holds: repeated queries between moves cost a comparison instead of a walk up
-    // the parents.
-    mutable uint64_t matrixAt_ = 0, rotationAt_ = 0;
+    // World matrix, its inverse and rotation as last computed, valid while the world stamp
+    // they were computed at holds: repeated queries between moves cost a comparison instead of
+    // a walk up the parents (or an inversion: placing the children of one parent in world
+    // space inverts its matrix once).
+    mutable uint64_t matrixAt_ = 0, inverseAt_ = 0, rotationAt_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 inverseMatrix_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 

@@ -46,16 +46,23 @@ void placeStandalone(PhysicsWorld::Impl& w, Collider& c, bool force) {
     const uint64_t key = placementKey(c.gameObject());
     if (!force && !s.sizeDirty && key == s.placementKey) return;
     const bool inWorld = s.object->getBroadphaseHandle() != nullptr;
-    // Riders move with their body every step; only static colliders wake what they leave.
+    // Riders move with their body every step; only static colliders wake what they leave and
+    // what they reach.
     const bool wakes = inWorld && !s.body;
-    if (wakes) wakeBodiesAround(w, *s.object);
+    btVector3 leftLo, leftHi;
+    if (wakes)
+        s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), leftLo, leftHi);
     const Pose p = worldPose(c.gameObject());
     sizeFor(c, p.scale);
     s.object->setWorldTransform(p.rigid() * shapeOffset(c, p.scale));
     s.placementKey = key;
     if (!inWorld) return;
     w.world.updateSingleAabb(s.object.get());
-    if (wakes) wakeBodiesAround(w, *s.object);
+    if (!wakes) return;
+    btVector3 reachedLo, reachedHi;
+    s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), reachedLo, reachedHi);
+    wakeBodiesMeeting(w, btDbvtVolume::FromMM(leftLo, leftHi),
+                      btDbvtVolume::FromMM(reachedLo, reachedHi));
 }
 
 void attach(PhysicsWorld::Impl& w, const PhysicsSettings& settings, Collider& c, Mode mode,
@@ -94,6 +101,29 @@ void attach(PhysicsWorld::Impl& w, const PhysicsSettings& settings, Collider& c,
 }
 
 }  // namespace
+
+void wakeBodiesMeeting(PhysicsWorld::Impl& w, const btDbvtVolume& a, const btDbvtVolume& b) {
+    // One walk of the broad phase over both boxes, waking what a walk over each would find:
+    // the bodies whose broad-phase bounds meet either.
+    struct Waker final : btBroadphaseAabbCallback {
+        const btDbvtVolume *a, *b;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+            if (!leaf || !(Intersect(leaf->volume, *a) || Intersect(leaf->volume, *b))) return true;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && !body->isStaticOrKinematicObject() && !body->isActive())
+                body->activate(true);
+            return true;
+        }
+    } waker;
+    waker.a = &a;
+    waker.b = &b;
+    btVector3 lo = a.Mins(), hi = a.Maxs();
+    lo.setMin(b.Mins());
+    hi.setMax(b.Maxs());
+    w.broadphase.aabbTest(lo, hi, waker);
+}
 
 void wakeBodiesAround(PhysicsWorld::Impl& w, const btCollisionObject& object) {
     struct Waker final : btBroadphaseAabbCallback {

@@ -3,6 +3,7 @@
 
 #include "platform/physics/physics.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -147,6 +148,12 @@ PhysicsWorld* worldFor(const char* query) {
     return world;
 }
 
+// The bounds the broad phase keeps for an object: its shape's, a little wider for a moving one.
+const btDbvtVolume* leafBounds(const btCollisionObject& object) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    return proxy && proxy->leaf ? &proxy->leaf->volume : nullptr;
+}
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -219,6 +226,128 @@ glm::vec3 Physics::gravity() {
 
 void Physics::setGravity(const glm::vec3& gravity) {
     if (PhysicsWorld* world = worldFor("Physics::setGravity")) world->setGravity(gravity);
+}
+
+struct Physics::OverlapRegion::Impl {
+    PhysicsWorld* world = nullptr;
+    uint32_t mask = allLayers;
+    QueryTriggers triggers = QueryTriggers::Ignore;
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    // The objects the broad phase finds in the box and the query filter lets through, with
+    // their broad-phase bounds, in the order its walk visits them: the walk for any smaller
+    // box visits those of them whose bounds meet it, in the same order.
+    struct Entry {
+        btDbvtVolume bounds;
+        btCollisionObject* object;
+    };
+    std::vector<Entry> objects;
+    // Windows two slices wide along the box's longest axis, each listing (by index, in order)
+    // the objects whose bounds reach into it: a sphere inside a window meets only those.
+    static constexpr int kSlices = 32;
+    struct Window {
+        float from, to;
+        uint32_t first, end;  // its part of `members`
+    };
+    int axis = 0;
+    std::vector<Window> windows;
+    std::vector<uint32_t> members;
+    btCollisionObject probe;
+
+    void makeWindows() {
+        const btVector3 extent = max - min;
+        axis = extent.maxAxis();
+        const float width = extent[axis] / kSlices;
+        if (!(width > 0)) return;
+        windows.resize(kSlices - 1);
+        for (int i = 0; i + 1 < kSlices; ++i) {
+            Window& w = windows[size_t(i)];
+            w.from = min[axis] + width * float(i);
+            w.to = i + 2 == kSlices ? max[axis] : min[axis] + width * float(i + 2);
+            w.first = uint32_t(members.size());
+            for (size_t k = 0; k < objects.size(); ++k) {
+                const btDbvtVolume& b = objects[k].bounds;
+                if (b.Mins()[axis] <= w.to && b.Maxs()[axis] >= w.from)
+                    members.push_back(uint32_t(k));
+            }
+            w.end = uint32_t(members.size());
+        }
+    }
+    // The window holding [lo, hi] along the axis, or null.
+    const Window* windowFor(float lo, float hi) const {
+        if (windows.empty()) return nullptr;
+        const float width = (max[axis] - min[axis]) / kSlices;
+        const int i = std::clamp(int((lo - min[axis]) / width), 0, kSlices - 2);
+        const Window& w = windows[size_t(i)];
+        return lo >= w.from && hi <= w.to ? &w : nullptr;
+    }
+};
+
+Physics::OverlapRegion::OverlapRegion(const glm::vec3& min, const glm::vec3& max,
+                                      uint32_t layerMask, QueryTriggers triggers)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    r.world = worldFor("Physics::OverlapRegion");
+    r.mask = layerMask;
+    r.triggers = triggers;
+    r.min = toBt(glm::min(min, max));
+    r.max = toBt(glm::max(min, max));
+    if (!r.world) return;
+    r.world->syncForQuery();
+    struct Gather final : btBroadphaseAabbCallback {
+        QueryFilter filter;
+        std::vector<Impl::Entry>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!filter.mayHit(proxy)) return true;
+            if (const btDbvtVolume* bounds = leafBounds(*object)) out->push_back({*bounds, object});
+            return true;
+        }
+    } gather;
+    gather.filter = {layerMask, triggers};
+    gather.out = &r.objects;
+    r.world->impl_->broadphase.aabbTest(r.min, r.max, gather);
+    r.makeWindows();
+}
+
+Physics::OverlapRegion::~OverlapRegion() = default;
+
+size_t Physics::OverlapRegion::gathered() const {
+    return impl_->objects.size();
+}
+
+std::vector<Collider*> Physics::OverlapRegion::sphereOverlap(const glm::vec3& center,
+                                                             float radius) const {
+    Impl& r = *impl_;
+    if (!r.world) return {};
+    // btSphereShape::getAabb: the centre plus and minus the radius, which is its margin.
+    const btScalar margin = std::max(radius, 1e-4f);
+    const btVector3 lo = toBt(center) - btVector3(margin, margin, margin);
+    const btVector3 hi = toBt(center) + btVector3(margin, margin, margin);
+    const bool inside = lo.x() >= r.min.x() && lo.y() >= r.min.y() && lo.z() >= r.min.z() &&
+                        hi.x() <= r.max.x() && hi.y() <= r.max.y() && hi.z() <= r.max.z();
+    if (!inside) return r.world->sphereOverlap(center, radius, r.mask, r.triggers);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    const Impl::Window* window = r.windowFor(lo[r.axis], hi[r.axis]);
+    const uint32_t* first = window ? r.members.data() + window->first : nullptr;
+    const size_t count = window ? window->end - window->first : r.objects.size();
+    const auto entry = [&](size_t k) -> const Impl::Entry& {
+        return r.objects[first ? first[k] : k];
+    };
+    // Most spheres of a path meet no bounds at all: nothing more to ask of Bullet.
+    size_t k = 0;
+    while (k < count && !Intersect(entry(k).bounds, bounds)) ++k;
+    if (k == count) return {};
+    btSphereShape sphere(margin);
+    r.probe.setCollisionShape(&sphere);
+    btTransform at = btTransform::getIdentity();
+    at.setOrigin(toBt(center));
+    r.probe.setWorldTransform(at);
+    OverlapCallback cb({r.mask, r.triggers}, &r.probe);
+    btCollisionWorld& world = r.world->impl_->world;
+    for (; k < count; ++k)
+        if (Intersect(entry(k).bounds, bounds))
+            world.contactPairTest(&r.probe, entry(k).object, cb);
+    return std::move(cb.found);
 }
 
 Physics::QueryBatch::QueryBatch() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,29 @@ class Physics {
         ~QueryBatch();
         QueryBatch(const QueryBatch&) = delete;
         QueryBatch& operator=(const QueryBatch&) = delete;
+    };
+
+    // What may touch a sphere inside a box of space, gathered from the broad phase once, for
+    // many sphere overlaps there (a path tested point by point). sphereOverlap answers exactly
+    // what Physics::sphereOverlap answers (the same colliders in the same order); a sphere
+    // reaching out of the box is asked of the whole world. The gathering holds while nothing
+    // in the scene changes: keep a region inside one QueryBatch.
+    class OverlapRegion {
+      public:
+        OverlapRegion(const glm::vec3& min, const glm::vec3& max, uint32_t layerMask = allLayers,
+                      QueryTriggers triggers = QueryTriggers::Ignore);
+        ~OverlapRegion();
+        OverlapRegion(const OverlapRegion&) = delete;
+        OverlapRegion& operator=(const OverlapRegion&) = delete;
+
+        std::vector<Collider*> sphereOverlap(const glm::vec3& center, float radius) const;
+        // Collision objects gathered (for tests).
+        size_t gathered() const;
+
+        struct Impl;
+
+      private:
+        std::unique_ptr<Impl> impl_;
     };
 };
 

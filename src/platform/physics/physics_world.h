@@ -100,6 +100,7 @@ class PhysicsWorld final : public EngineModule {
     friend class RigidBody;
     friend class Joint;
     friend struct PhysicsAccess;
+    friend class Physics::OverlapRegion;
 
     void addBody(RigidBody& body);
     void removeBody(RigidBody& body);

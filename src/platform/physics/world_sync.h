@@ -29,6 +29,9 @@ void syncCollider(PhysicsWorld::Impl& w, PhysicsWorld& world, const PhysicsSetti
 // Wakes the sleeping bodies whose bounds overlap the object's: a static collider that appears,
 // leaves or moves may have to push them or let them fall.
 void wakeBodiesAround(PhysicsWorld::Impl& w, const btCollisionObject& object);
+// Wakes the sleeping bodies whose broad-phase bounds meet box a or box b (where a moved
+// static collider was, and where it is now).
+void wakeBodiesMeeting(PhysicsWorld::Impl& w, const btDbvtVolume& a, const btDbvtVolume& b);
 
 // Joints (joint_sync.cpp): links or unlinks the joint as its bodies come and go.
 void syncJoint(PhysicsWorld::Impl& w, PhysicsWorld& world, Joint& j);
