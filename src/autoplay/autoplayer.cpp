@@ -32,27 +32,6 @@ float ballRadius(const engine::GameObject& ball) {
     return 0.2f;
 }
 
-// Camera::worldToScreenPoint with the camera's matrices taken once, for a search that
-// projects thousands of points while the camera stands still.
-class ScreenProjection {
-  public:
-    explicit ScreenProjection(const engine::Camera& camera)
-        : view_(camera.viewMatrix()),
-          projection_(camera.projectionMatrix()),
-          size_(camera.pixelSize()) {}
-
-    glm::vec2 operator()(const glm::vec3& world) const {
-        const glm::vec4 view = view_ * glm::vec4(world, 1);
-        const glm::vec4 clip = projection_ * view;
-        const glm::vec2 ndc = std::abs(clip.w) > 1e-12f ? glm::vec2(clip) / clip.w : glm::vec2(0);
-        return (ndc * 0.5f + 0.5f) * size_;
-    }
-
-  private:
-    glm::mat4 view_, projection_;
-    glm::vec2 size_;
-};
-
 }  // namespace
 
 // The points one candidate's path is tested at, in flight order (each segment between two dots
@@ -154,9 +133,9 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     const float radius = ballRadius(*thrower->bullet);
     // A person aims by the dots they see: the whole ball stays in the picture from the hand
     // until it meets a catcher.
-    const ScreenProjection project(*camera);
+    const engine::ScreenProjector project(*camera);
     auto visible = [&](glm::vec3 p) {
-        const glm::vec2 s = project(p);
+        const glm::vec2 s(project(p));
         const float r = std::abs(project(p + glm::vec3(radius, 0, 0)).x - s.x);
         return s.x >= r && s.x + r <= screen.x && s.y >= r && s.y + r <= screen.y;
     };
