@@ -148,9 +148,14 @@ engine::Task GameManager::restore(uint64_t run) {
     for (auto& [ref, reset] : e_environment->sceneObjects) {
         engine::GameObject* go = ref.get();
         if (!go) continue;  // destroyed since the build (nothing else to put back)
-        go->transform().setPosition(reset.p.vec());
-        go->transform().setEulerAngles(reset.r.vec());
-        go->transform().setLocalScale(reset.s.vec());
+        engine::Transform& t = go->transform();
+        // Parents come before their children, so a child whose parent was put back has a
+        // new stamp by now and is put back too.
+        if (t.worldStamp() == reset.placedAt) continue;
+        t.setPosition(reset.p.vec());
+        t.setEulerAngles(reset.r.vec());
+        t.setLocalScale(reset.s.vec());
+        reset.placedAt = t.worldStamp();
     }
     for (const BodyStart& start : bodyStarts_)
         if (engine::RigidBody* body = start.body.get()) {

@@ -7,8 +7,8 @@ E_Environment::E_Environment() : _dt(creationStamp()) {}
 
 void E_Environment::snapshot(engine::GameObject& object) {
     const engine::Transform& t = object.transform();
-    E_Reset reset{Vector::of(t.position()), Vector::of(t.eulerAngles()),
-                  Vector::of(t.localScale())};
+    E_Reset reset{Vector::of(t.position()), Vector::of(t.eulerAngles()), Vector::of(t.localScale()),
+                  t.worldStamp()};
     const engine::Ref<engine::GameObject> ref(&object);
     const auto it = sceneObjectIndex.find(ref);
     if (it != sceneObjectIndex.end()) {

@@ -49,6 +49,9 @@ struct E_Reset {
     Vector p;
     Vector r;
     Vector s;
+    // The transform's world stamp when it was last put at this placement (runtime only): an
+    // object still holding it has not moved since, and a restore leaves it as it is.
+    uint64_t placedAt = 0;
 };
 
 // A stage file's record, plus the key map and reset snapshot the builder fills.

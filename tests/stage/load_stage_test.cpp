@@ -88,6 +88,7 @@ TEST_F(LoadStageTest, RestoreReadsNoFileCreatesNothingAndPutsEverythingBack) {
     eng.runFrames(40);  // section 0 grown
     engine::GameObject* root = gm->environment.get();
     engine::GameObject* prop = root->child(0);
+    const glm::vec3 top = prop->find("Top")->transform().position();
     prop->transform().setPosition({5, 5, 5});
     prop->find("Top")->transform().setLocalScale(glm::vec3(3));
     engine::GameObject* group = gm->sections[0]->gameObject().find("Group");
@@ -104,12 +105,19 @@ TEST_F(LoadStageTest, RestoreReadsNoFileCreatesNothingAndPutsEverythingBack) {
     EXPECT_EQ(gm->environment.get(), root);
     EXPECT_TRUE(engine::approxEqual(prop->transform().position(), {0, 0, 0}));
     EXPECT_EQ(prop->find("Top")->transform().localScale(), glm::vec3(1));
+    EXPECT_TRUE(engine::approxEqual(prop->find("Top")->transform().position(), top));
     EXPECT_EQ(group->transform().localScale(), glm::vec3(1));
     for (const auto& s : gm->sections) EXPECT_FALSE(s->gameObject().activeSelf());
     EXPECT_EQ(gm->currSection, -1);
     EXPECT_EQ(overlay->totalSections, 2);
     eng.runFrames(15);
     EXPECT_EQ(gm->currSection, 0);
+
+    // What moves after a restore is put back by the next one.
+    prop->transform().setPosition({1, 2, 3});
+    load(1);
+    EXPECT_TRUE(engine::approxEqual(prop->transform().position(), {0, 0, 0}));
+    EXPECT_TRUE(engine::approxEqual(prop->find("Top")->transform().position(), top));
 }
 
 TEST_F(LoadStageTest, ADifferentStageReplacesTheOldRoot) {
