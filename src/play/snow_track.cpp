@@ -75,9 +75,11 @@ void SnowTrack::update() {
     if (!_hit || !_hit->collider || &_hit->collider->gameObject() != &gameObject()) return;
     const glm::vec2 uv = _hit->textureCoord;
     const glm::vec2 uv2 = _hit->textureCoord2;
-    std::ostringstream line;
-    line << "collision on tex: " << uv2.x << " - " << uv2.y;
-    ZORVIK::Log(line.str());
+    if (ZORVIK::isDebugBuild) {  // the line is built only where it is written
+        std::ostringstream line;
+        line << "collision on tex: " << uv2.x << " - " << uv2.y;
+        ZORVIK::Log(line.str());
+    }
     _draw->setVector("_Coordinates", glm::vec4(uv.x, uv.y, 0, 0));
     _draw->setFloat("_Strength", _bStrength);
     _draw->setFloat("_Size", _bSize);

@@ -61,6 +61,7 @@ void AdsModule::beginFrame() {
 }
 
 void AdsModule::drawOverlay(Painter2D& painter) {
+    if (painter.discardsDrawing()) return;
     const glm::vec2 screen(screenSize());
     const auto showing = network_->fullScreen();
     if (showing) {
