@@ -52,11 +52,6 @@ void Graphics::copyTexture(const RenderTexture& source, RenderTexture& destinati
     if (RenderBackend* b = current()) b->copy(source, destination);
 }
 
-void Graphics::copyTexture(const RenderTexture& source, RenderTexture& destination,
-                           glm::ivec4 region) {
-    if (RenderBackend* b = current()) b->copyRegion(source, destination, region);
-}
-
 void Graphics::clear(RenderTexture& target, glm::vec4 color) {
     if (RenderBackend* b = current()) b->clear(target, color);
 }

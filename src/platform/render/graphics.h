@@ -28,10 +28,8 @@ class Graphics {
     // by the shader's blend mode: a shader that needs only the destination's texels under it
     // changes them in place, with no copy of the picture to read from. "_MainTex" reads blank.
     static void draw(RenderTexture& destination, const Material& material, glm::ivec4 region);
-    // Copies the pixels of a texture of the same size (only those within `region`).
+    // Copies the pixels of a texture of the same size.
     static void copyTexture(const RenderTexture& source, RenderTexture& destination);
-    static void copyTexture(const RenderTexture& source, RenderTexture& destination,
-                            glm::ivec4 region);
     // Fills the texture (and clears its depth).
     static void clear(RenderTexture& target, glm::vec4 color);
     // The texture's pixels as floats (r, g, b, a per pixel, rows from the bottom); false

@@ -41,11 +41,6 @@ void NullRenderBackend::blitRegion(const Texture& source, RenderTexture& destina
         {&source, &destination, material ? material->shader().name : "", region});
 }
 
-void NullRenderBackend::copyRegion(const RenderTexture& source, RenderTexture& destination,
-                                   glm::ivec4 region) {
-    current_.blits.push_back({&source, &destination, "", region});
-}
-
 void NullRenderBackend::clear(RenderTexture&, glm::vec4) {}
 
 Painter2D& NullRenderBackend::beginOverlay() {

@@ -44,17 +44,12 @@ class RenderBackend {
     virtual void blit(const Texture& source, RenderTexture& destination,
                       const Material* material) = 0;
     virtual void copy(const RenderTexture& source, RenderTexture& destination) = 0;
-    // As blit and copy, within `region` of the destination only (x, y, width, height in
-    // texels, from the bottom left); the texels outside it keep what they hold. For copy the
-    // two textures have the same size. A backend may draw more than the region: these fall
-    // back to the whole texture.
+    // As blit, within `region` of the destination only (x, y, width, height in texels, from
+    // the bottom left); the texels outside it keep what they hold. A backend may draw more than
+    // the region: this falls back to the whole texture.
     virtual void blitRegion(const Texture& source, RenderTexture& destination,
                             const Material* material, glm::ivec4 /*region*/) {
         blit(source, destination, material);
-    }
-    virtual void copyRegion(const RenderTexture& source, RenderTexture& destination,
-                            glm::ivec4 /*region*/) {
-        copy(source, destination);
     }
     virtual void clear(RenderTexture& target, glm::vec4 color) = 0;
     // The painter for the UI over the finished screen picture.

@@ -493,13 +493,6 @@ void GlRenderBackend::blitRegion(const Texture& source, RenderTexture& destinati
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::copyRegion(const RenderTexture& source, RenderTexture& destination,
-                                 glm::ivec4 region) {
-    if (&source == &destination) return;
-    const glm::ivec4 r = {region.x, region.y, region.x + region.z, region.y + region.w};
-    blitColour(source, destination, r, r, GL_NEAREST);
-}
-
 void GlRenderBackend::clear(RenderTexture& target, glm::vec4 color) {
     GlTarget& t = gl::targetFor(target);
     glClearColor(color.r, color.g, color.b, color.a);

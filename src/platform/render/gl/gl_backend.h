@@ -48,8 +48,6 @@ class GlRenderBackend : public RenderBackend {
     void copy(const RenderTexture& source, RenderTexture& destination) override;
     void blitRegion(const Texture& source, RenderTexture& destination, const Material* material,
                     glm::ivec4 region) override;
-    void copyRegion(const RenderTexture& source, RenderTexture& destination,
-                    glm::ivec4 region) override;
     void clear(RenderTexture& target, glm::vec4 color) override;
     Painter2D& beginOverlay() override;
     void endOverlay() override;
