@@ -14,6 +14,7 @@
 #include "platform/sdk/ads/ad_painter.h"
 #include "platform/sdk/ads/ads_module.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/rect_transform.h"
 #include "play/ball.h"
 #include "play/catcher.h"
 #include "play/new_trajectory.h"
@@ -274,3 +275,35 @@ TEST_F(RewindTest, ALostThrowRewoundIsThrownAgainAndWins) {
 }
 
 }  // namespace
+
+// The lose panel closes up around the buttons it offers: with no rewind left TRY AGAIN moves
+// up under the face and the panel is shorter, with no hole where REWIND stood.
+TEST_F(RewindTest, TheLosePanelClosesUpWhenNoRewindIsOffered) {
+    using engine::RectTransform;
+    const UILose& lose = *ui->uiLose;
+    const auto rect = [](const engine::GameObject* go) {
+        return go->getComponent<RectTransform>()->screenRect();
+    };
+    const engine::GameObject* restart = &lose.restart->gameObject();
+    const engine::GameObject* rewind = &lose.rewind->gameObject();
+    const engine::GameObject* panel = restart->parent();
+    const engine::GameObject* face = panel->find("Face");
+    ASSERT_TRUE(face);
+
+    ui->LoseGame();
+    h->step(30);  // the panel has grown in
+    ASSERT_TRUE(rewind->activeSelf()) << "a rewind is offered";
+    const float gap = rect(face).min.y - rect(rewind).max.y;
+    EXPECT_GT(gap, 0);
+    EXPECT_NEAR(rect(rewind).min.y - rect(restart).max.y, gap, 0.01f);
+    const float fullHeight = rect(panel).height();
+    const float margin = rect(restart).min.y - rect(panel).min.y;
+
+    ui->canDoRewind = false;
+    ui->uiLose->SetQuotes();
+    h->step(1);
+    ASSERT_FALSE(rewind->activeSelf());
+    EXPECT_NEAR(rect(face).min.y - rect(restart).max.y, gap, 0.01f) << "no hole above TRY AGAIN";
+    EXPECT_NEAR(rect(restart).min.y - rect(panel).min.y, margin, 0.01f);
+    EXPECT_NEAR(rect(panel).height(), fullHeight - rect(rewind).height() - gap, 0.01f);
+}

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/widgets/horizontal_layout_group.h"
+#include "platform/widgets/linear_layout_group.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -203,6 +203,116 @@ INSTANTIATE_TEST_SUITE_P(
                 {25, 125, 225},
                 60,
                 100}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct ColumnCase {
+    const char* name;
+    glm::vec4 padding;
+    float spacing;
+    glm::vec2 alignment;
+    bool controlWidth, controlHeight, expandHeight, fitHeight;
+    float top[3];  // top edges, down from the group's top
+    float x0, x1;  // from the group's left
+    float height;  // of the group after the layout
+};
+
+class LayoutColumn : public UiTest, public ::testing::WithParamInterface<ColumnCase> {};
+
+// A 100 x 300 column with three 40 x 50 children.
+TEST_P(LayoutColumn, StacksChildrenTopDownInChildOrder) {
+    const ColumnCase& c = GetParam();
+    Canvas& canvas = makeCanvas();
+    RectTransform& column = element("Column", canvas.gameObject(), {0, 0}, {100, 300});
+    auto& group = column.gameObject().addComponent<VerticalLayoutGroup>();
+    group.padding = c.padding;
+    group.spacing = c.spacing;
+    group.childAlignment = c.alignment;
+    group.childControlWidth = c.controlWidth;
+    group.childControlHeight = c.controlHeight;
+    group.childForceExpandHeight = c.expandHeight;
+    group.fitHeight = c.fitHeight;
+    RectTransform* items[3];
+    for (int i = 0; i < 3; ++i) {
+        items[i] = &element("Item" + std::to_string(i), column.gameObject(), {0, 0}, {40, 50});
+        items[i]->setPivot({0.5f, 0.5f});
+    }
+    group.layoutNow();
+    const UiRect own = column.screenRect();
+    EXPECT_NEAR(own.height(), c.height, 1e-3f);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const UiRect r = items[i]->screenRect();
+        EXPECT_NEAR(own.max.y - r.max.y, c.top[i], 1e-3f);
+        EXPECT_NEAR(r.min.x - own.min.x, c.x0, 1e-3f);
+        EXPECT_NEAR(r.max.x - own.min.x, c.x1, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Column100x300, LayoutColumn,
+    ::testing::Values(
+        ColumnCase{
+            "upperLeft", {}, 10, {0, 0}, false, false, false, false, {0, 60, 120}, 0, 40, 300},
+        ColumnCase{"middleCenter",
+                   {},
+                   10,
+                   {.5f, .5f},
+                   false,
+                   false,
+                   false,
+                   false,
+                   {65, 125, 185},
+                   30,
+                   70,
+                   300},
+        ColumnCase{"paddedLowerRight",
+                   {0, 7, 10, 5},
+                   0,
+                   {1, 1},
+                   false,
+                   false,
+                   false,
+                   false,
+                   {145, 195, 245},
+                   53,
+                   93,
+                   300},
+        ColumnCase{"controlBoth",
+                   {10, 10, 0, 0},
+                   5,
+                   {0, 0},
+                   true,
+                   true,
+                   false,
+                   false,
+                   {0, 101.6667f, 203.3333f},
+                   10,
+                   90,
+                   300},
+        ColumnCase{"expandedSlots",
+                   {},
+                   0,
+                   {0, .5f},
+                   false,
+                   false,
+                   true,
+                   false,
+                   {25, 125, 225},
+                   0,
+                   40,
+                   300},
+        ColumnCase{"fitted",
+                   {0, 0, 4, 6},
+                   10,
+                   {.5f, 0},
+                   false,
+                   false,
+                   false,
+                   true,
+                   {4, 64, 124},
+                   30,
+                   70,
+                   180}),
     [](const auto& test) { return std::string(test.param.name); });
 
 using LayoutRowOrder = UiTest;
