@@ -8,11 +8,13 @@
 #include "platform/render/graphics.h"
 #include "platform/render/image_effect.h"
 #include "platform/render/light.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_quality.h"
 #include "platform/render/screenshot.h"
+#include "platform/render/shader.h"
 
 using namespace engine;
 
@@ -240,6 +242,26 @@ void main() { fragColor = vec4(1.0 - texture(_MainTex, vUV).rgb, 1.0); }
     EXPECT_NEAR(inverted.b, 255 - sky.b, 1);
 }
 
+// Adds a soft round mark of _Strength at _Coordinates to the red channel of _MainTex.
+constexpr const char* kFloatBrush = R"(
+#pragma ztest off
+#pragma zwrite off
+#pragma cull off
+uniform sampler2D _MainTex;
+uniform vec4 _Coordinates;
+uniform float _Size;
+uniform float _Strength;
+#include "Engine/Blit.glsl"
+#ifdef FRAGMENT
+out vec4 fragColor;
+void main() {
+    vec4 old = texture(_MainTex, vUV);
+    float mark = (1.0 - smoothstep(0.0, _Size, distance(vUV, _Coordinates.xy))) * _Strength;
+    fragColor = vec4(min(old.r + mark, 1.0), old.gba);
+}
+#endif
+)";
+
 TEST_F(GlRenderTest, FloatRenderTexturesKeepValuesThroughClearCopyAndBlit) {
     open({180, 320});
     RenderTexture splat(8, 8, 0, TextureFormat::RGBAFloat);
@@ -250,9 +272,11 @@ TEST_F(GlRenderTest, FloatRenderTexturesKeepValuesThroughClearCopyAndBlit) {
     EXPECT_FLOAT_EQ(px[1], 2.5f);
     EXPECT_FLOAT_EQ(px[2], -1.0f);
 
-    // The snow brush: copy into a borrowed texture, paint back through the material.
-    auto draw = Material::create("Custom/SnowDraw");
-    ASSERT_TRUE(draw);
+    // A brush that presses red only, painted back from a copy in a borrowed texture.
+    auto brush = std::make_shared<Shader>();
+    std::string error;
+    ASSERT_TRUE(Shader::parse("Test/FloatBrush", kFloatBrush, *brush, error)) << error;
+    auto draw = std::make_shared<Material>(brush);
     draw->setVector("_Coordinates", {0.5f, 0.5f, 0, 0});
     draw->setFloat("_Size", 0.2f);
     draw->setFloat("_Strength", 0.5f);

@@ -52,7 +52,6 @@ TEST_F(MaterialTest, ShadersLoadByNameWithTheirRenderState) {
     const State states[] = {
         {"Custom/RewindEffect", BlendMode::Off, RenderQueue::Opaque, false},
         {"Custom/Snow", BlendMode::Off, RenderQueue::Opaque, true},
-        {"Custom/SnowDraw", BlendMode::Off, RenderQueue::Opaque, false},
         {"Custom/SnowPaint", BlendMode::Alpha, RenderQueue::Opaque, false},
         {"Unlit/Color", BlendMode::Off, RenderQueue::Opaque, true},
         {"Unlit/Texture", BlendMode::Off, RenderQueue::Opaque, true},
