@@ -43,6 +43,7 @@ class AutoPlayer::PathProbe {
         : pointer_(pointer), radius_(radius) {
         const std::vector<glm::vec3> dots =
             thrower.DotPositions(pointer, NewTrajectory::DotHeight::Release);
+        if (dots.size() > 1) points_.reserve((dots.size() - 1) * kSamplesPerSegment);
         for (size_t i = 0; i + 1 < dots.size(); ++i)
             for (int s = 0; s < kSamplesPerSegment; ++s)
                 points_.push_back(glm::mix(dots[i], dots[i + 1], float(s) / kSamplesPerSegment));

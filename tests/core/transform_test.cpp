@@ -104,6 +104,7 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
         (void)t.rotation();
         (void)t.localToWorldMatrix();
         (void)t.inverseTransformPoint({1, 2, 3});
+        (void)t.worldPlacement();
         const uint64_t stamp = t.worldStamp();
         change();
         EXPECT_GT(t.worldStamp(), stamp);
@@ -115,6 +116,11 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
         expectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(expected[0]));
         expectNear(t.inverseTransformPoint({1, 2, 3}),
                    glm::vec3(glm::inverse(expected) * glm::vec4(1, 2, 3, 1)));
+        // The placement with the scale kept apart (uniform scales here: the same picture).
+        const engine::WorldPlacement& placed = t.worldPlacement();
+        expectNear(placed.position, glm::vec3(expected[3]));
+        expectNear(placed.rotation * glm::vec3(0, 0, 1), glm::normalize(glm::vec3(expected[2])));
+        expectNear(placed.scale, t.lossyScale());
     }
     // A move anywhere else leaves the stamp (and the remembered placement) as it is.
     const uint64_t stamp = t.worldStamp();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "physics_fixture.h"
@@ -202,6 +203,44 @@ TEST_F(BodyTest, AnimatedChildCollidersMoveInsideAKinematicBody) {
         EXPECT_NEAR(distanceDown(), 4.5f - 0.2f * float(i), 1e-3f);
     }
     EXPECT_EQ(root.transform().position(), glm::vec3(0.0f));
+}
+
+// Placements are composed from cached levels: after any change above them, a body and a
+// standing collider deep in a hierarchy are where their transforms say.
+TEST_F(BodyTest, BodiesAndCollidersDeepUnderMovingParentsAreWhereTheirTransformsAre) {
+    GameObject& top = object("Top", {0, 0, 0});
+    GameObject& mid = object("Mid", {0, 0, 0}, &top);
+    GameObject& arm = object("Arm", {1, 0, 0}, &mid);
+    arm.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+    arm.addComponent<RigidBody>().setIsKinematic(true);
+    GameObject& post = object("Post", {-1, 0, 0}, &mid);
+    post.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+    const std::function<void()> changes[] = {
+        [&] {
+            top.transform().setLocalPosition({3, 1, 0});
+        },
+        [&] {
+            mid.transform().setLocalEulerAngles({0, 90, 0});
+        },
+        [&] { top.transform().setLocalScale(glm::vec3(2)); },
+        [&] {
+            mid.transform().setLocalPosition({0, 0, 2});
+        },
+        [&] { arm.setParent(&top, true); },
+    };
+    steps(1);
+    for (const auto& change : changes) {
+        change();
+        steps(1);
+        for (GameObject* go : {&arm, &post}) {
+            const glm::vec3 at = go->transform().position();
+            const float half = 0.25f * go->transform().lossyScale().y;
+            const auto hit = Physics::raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
+            ASSERT_TRUE(hit) << go->name();
+            EXPECT_EQ(hit->collider.get(), go->getComponent<BoxCollider>()) << go->name();
+            EXPECT_NEAR(hit->distance, 5 - half, 1e-3f) << go->name();
+        }
+    }
 }
 
 TEST_F(BodyTest, RemovingTheBodyLeavesTheColliderFollowingItsTransform) {

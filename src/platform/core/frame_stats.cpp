@@ -69,13 +69,20 @@ double peakResidentMB() {
 
 void FrameStats::beginFrame() {
     frameWall0_ = clockSeconds(CLOCK_MONOTONIC);
-    frameCpu0_ = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
-    if (firstWall_ < 0) firstWall_ = frameWall0_;
+    if (firstWall_ < 0) {
+        firstWall_ = frameWall0_;
+        lastCpu_ = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    }
 }
 
 void FrameStats::endFrame(double gameSeconds) {
     const double wall = clockSeconds(CLOCK_MONOTONIC);
-    cpuMs_.push_back(float((clockSeconds(CLOCK_THREAD_CPUTIME_ID) - frameCpu0_) * 1000.0));
+    // The thread's CPU clock is a system call (the wall clock is not): one read per frame, each
+    // frame counting from the end of the one before. Between two frames the loop only waits
+    // for the frame rate, which takes no CPU.
+    const double cpu = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    cpuMs_.push_back(float((cpu - lastCpu_) * 1000.0));
+    lastCpu_ = cpu;
     wallMs_.push_back(float((wall - frameWall0_) * 1000.0));
     lastWall_ = wall;
     gameSeconds_ += gameSeconds;

@@ -28,7 +28,7 @@ class FrameStats {
     std::vector<float> cpuMs_;
     std::vector<float> wallMs_;
     double frameWall0_ = 0;
-    double frameCpu0_ = 0;
+    double lastCpu_ = 0;     // the thread's CPU clock at the end of the latest frame
     double firstWall_ = -1;  // start of the first frame (monotonic)
     double lastWall_ = 0;    // end of the latest frame
     double gameSeconds_ = 0;

@@ -128,6 +128,17 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     setRotation(q);
 }
 
+const WorldPlacement& Transform::worldPlacement() const {
+    if (placementAt_ == worldStamp_) return placement_;
+    const Transform* p = parent();
+    const WorldPlacement above = p ? p->worldPlacement() : WorldPlacement{};
+    placement_.position = above.position + above.rotation * (above.scale * localPosition_);
+    placement_.rotation = glm::normalize(above.rotation * localRotation_);
+    placement_.scale = above.scale * localScale_;
+    placementAt_ = worldStamp_;
+    return placement_;
+}
+
 glm::mat4 Transform::localMatrix() const {
     return glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
            glm::scale(glm::mat4(1.0f), localScale_);

@@ -8,6 +8,14 @@ namespace engine {
 
 class GameObject;
 
+// A world placement with its scale kept apart: each level turns and scales its children's
+// offsets, rotations are never skewed by a non-uniform scale. What rigid bodies see.
+struct WorldPlacement {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
 // Placement of a game object relative to its parent. Every object has exactly one.
 // Euler angles are in degrees and applied z first, then x, then y (x is pitch, y is heading);
 // angles read back lie in [0, 360).
@@ -38,6 +46,9 @@ class Transform {
     void setRotation(const glm::quat& q);
     void setEulerAngles(const glm::vec3& degrees);
     void setPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    // Composed from the root down, one level at a time; cached like the world matrix.
+    const WorldPlacement& worldPlacement() const;
 
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorldMatrix() const;
@@ -80,10 +91,11 @@ class Transform {
     // they were computed at holds: repeated queries between moves cost a comparison instead of
     // a walk up the parents (or an inversion: placing the children of one parent in world
     // space inverts its matrix once).
-    mutable uint64_t matrixAt_ = 0, inverseAt_ = 0, rotationAt_ = 0;
+    mutable uint64_t matrixAt_ = 0, inverseAt_ = 0, rotationAt_ = 0, placementAt_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::mat4 inverseMatrix_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable WorldPlacement placement_;
 };
 
 // Euler conversion in the engine's convention (z, then x, then y; degrees).

@@ -27,13 +27,14 @@ Pose composeDown(const GameObject& object, const GameObject* top, Pose start) {
 }  // namespace
 
 Pose worldPose(const GameObject& object) {
-    return composeDown(object, nullptr, Pose{});
+    const WorldPlacement& p = object.transform().worldPlacement();
+    return {p.position, p.rotation, p.scale};
 }
 
 Pose relativePose(const GameObject& object, const GameObject& ancestor) {
     Pose start;
-    start.scale = ancestor.transform().lossyScale();
-    return composeDown(object, &ancestor, start);
+    start.scale = ancestor.transform().worldPlacement().scale;
+    return &object == &ancestor ? start : composeDown(object, &ancestor, start);
 }
 
 void setWorldPose(GameObject& object, const glm::vec3& position, const glm::quat& rotation) {

@@ -48,7 +48,7 @@ void placeStandalone(PhysicsWorld::Impl& w, Collider& c, bool force) {
     const bool inWorld = s.object->getBroadphaseHandle() != nullptr;
     // Riders move with their body every step; only static colliders wake what they leave and
     // what they reach.
-    const bool wakes = inWorld && !s.body;
+    const bool wakes = inWorld && !s.body && w.anyAsleep;
     btVector3 leftLo, leftHi;
     if (wakes)
         s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), leftLo, leftHi);

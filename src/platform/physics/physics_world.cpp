@@ -158,7 +158,12 @@ void PhysicsWorld::sync() {
         const bool kinematic = b->followsTransform();
         if (kinematic != s.kinematic) setKinematic(settings_, *b, kinematic);
     }
+    w.anyAsleep = std::any_of(w.bodies.begin(), w.bodies.end(), [](RigidBody* b) {
+        const BodyState& s = PhysicsAccess::state(*b);
+        return s.inWorld && !s.kinematic && !s.body->isActive();
+    });
     for (Collider* c : w.colliders) syncCollider(w, *this, settings_, *c);
+    w.anyAsleep = true;
     sortBodies(w);
     for (RigidBody* b : w.bodies) {
         BodyState& s = PhysicsAccess::state(*b);

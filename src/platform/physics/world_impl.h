@@ -52,6 +52,9 @@ struct PhysicsWorld::Impl {
     // Grows whenever a body is registered, leaves or enters the simulation: which body a
     // collider belongs to may have changed.
     uint64_t bodiesRevision = 1;
+    // Whether a dynamic body slept when the colliders were brought up to date: while none
+    // does, a static collider that moves has nothing to wake. Only ever cleared by waking.
+    bool anyAsleep = true;
 };
 
 }  // namespace engine
