@@ -419,8 +419,8 @@ void GlRenderBackend::drawPass(const CameraPass& pass, RenderTexture& target) {
 }
 
 void GlRenderBackend::drawFullScreen(const Texture& source, const Shader& shader,
-                                     const PropertyBlock* values) {
-    const GlProgram& p = gl::programFor(shader);
+                                     const PropertyBlock* values, bool lightShading) {
+    const GlProgram& p = gl::programFor(shader, lightShading);
     if (!p.ok) return;
     glUseProgram(p.id);
     applyState(shader);
@@ -570,13 +570,13 @@ void GlRenderBackend::composeInto(GLuint fbo, glm::ivec4 rect) {
     if (sameSize) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(rect.x, rect.y, rect.z, rect.w);
-        drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+        drawFullScreen(*picture_, gl::fxaaShader(), nullptr, frameQuality_.lightShading);
         return;
     }
     GlTarget& s = gl::targetFor(*smallSmoothed_);
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, smallSmoothed_->width(), smallSmoothed_->height());
-    drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+    drawFullScreen(*picture_, gl::fxaaShader(), nullptr, frameQuality_.lightShading);
     s.needsResolve = false;
     s.colorAhead = false;
     blitInto(*smallSmoothed_, fbo, rect);

@@ -89,7 +89,9 @@ class GlRenderBackend : public RenderBackend {
     void setFrameUniforms(const gl::GlProgram& p, const CameraPass& pass);
     void drawItem(const DrawItem& item, const CameraPass& pass, DrawState& state);
     void drawParticles(const CameraPass& pass);
-    void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values);
+    // lightShading: the shader's LIGHT_SHADING variant.
+    void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values,
+                        bool lightShading = false);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderTexture> picture_;        // what cameras draw into
