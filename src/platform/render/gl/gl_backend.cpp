@@ -52,17 +52,16 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
 }
 
-// Copies the colour of rectangle `from` of the source (x0, y0, x1, y1) onto rectangle `to` of
-// the destination by a framebuffer blit, resolving a multisampled source first.
-void blitColour(const RenderTexture& source, RenderTexture& destination, glm::ivec4 from,
-                glm::ivec4 to, GLenum filter) {
+// Copies the colour of a source onto a destination of the same size by a framebuffer blit,
+// resolving a multisampled source first.
+void blitColour(const RenderTexture& source, RenderTexture& destination) {
+    const int w = source.width(), h = source.height();
     GlTarget& s = gl::targetFor(source);
     if (s.needsResolve) gl::resolve(s, source);
     GlTarget& d = gl::targetFor(destination);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
-    glBlitFramebuffer(from.x, from.y, from.z, from.w, to.x, to.y, to.z, to.w, GL_COLOR_BUFFER_BIT,
-                      filter);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.needsResolve = false;
     d.colorAhead = d.drawFbo != d.fbo;
@@ -483,8 +482,7 @@ void GlRenderBackend::copy(const RenderTexture& source, RenderTexture& destinati
         blit(source, destination, nullptr);  // scaled by drawing: see scaleInto()
         return;
     }
-    blitColour(source, destination, {0, 0, source.width(), source.height()},
-               {0, 0, destination.width(), destination.height()}, GL_NEAREST);
+    blitColour(source, destination);
 }
 
 void GlRenderBackend::blitRegion(const Texture& source, RenderTexture& destination,
