@@ -290,6 +290,19 @@ TEST_F(GlRenderTest, FloatRenderTexturesKeepValuesThroughClearCopyAndBlit) {
     EXPECT_LE(at(4, 4), 0.75f);
     EXPECT_FLOAT_EQ(at(0, 0), 0.25f);  // untouched in the corner
     EXPECT_FLOAT_EQ(px[1], 2.5f);      // other channels kept
+
+    // A copy between sizes scales: every texel of the larger target gets the values, unclamped.
+    RenderTexture plain(8, 8, 0, TextureFormat::RGBAFloat),
+        large(16, 12, 0, TextureFormat::RGBAFloat);
+    Graphics::clear(plain, {0.25f, 2.5f, -1, 1});
+    Graphics::clear(large, {0, 0, 0, 0});
+    Graphics::copyTexture(plain, large);
+    ASSERT_TRUE(Graphics::readPixels(large, px));
+    for (size_t i = 0; i < px.size(); i += 4) {
+        ASSERT_FLOAT_EQ(px[i], 0.25f) << "texel " << i / 4;
+        ASSERT_FLOAT_EQ(px[i + 1], 2.5f) << "texel " << i / 4;
+        ASSERT_FLOAT_EQ(px[i + 2], -1.0f) << "texel " << i / 4;
+    }
 }
 
 TEST_F(GlRenderTest, CameraDrawsIntoItsTargetTexture) {

@@ -34,8 +34,9 @@ const Shader& fxaaShader() {
     // Fast approximate anti-aliasing: finds edges by luma contrast in a 3 x 3 neighbourhood
     // and blends along them. The picture and its target have the same size, so the
     // neighbourhood is read texel by texel (no filtering: far cheaper on a CPU rasteriser);
-    // only pixels on an edge take the four filtered taps along it. Text is drawn after it,
-    // so it stays sharp.
+    // only pixels on an edge take the filtered taps along it: four, or with LIGHT_SHADING
+    // the nearer two (a software rasteriser shades blocks of pixels together, so nearly every
+    // pixel pays for those taps). Text is drawn after it, so it stays sharp.
     static const Shader& s = build("Hidden/FXAA", R"(
 #pragma ztest off
 #pragma zwrite off
@@ -69,10 +70,14 @@ void main() {
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * t;
     vec3 a = 0.5 * (texture(_MainTex, vUV + dir * (1.0 / 3.0 - 0.5)).rgb +
                     texture(_MainTex, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
+#ifdef LIGHT_SHADING
+    fragColor = vec4(a, 1.0);
+#else
     vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, vUV - dir * 0.5).rgb +
                                texture(_MainTex, vUV + dir * 0.5).rgb);
     float lB = luma(b);
     fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+#endif
 }
 #endif
 )");

@@ -52,17 +52,16 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
 }
 
-// Copies the colour of rectangle `from` of the source (x0, y0, x1, y1) onto rectangle `to` of
-// the destination by a framebuffer blit, resolving a multisampled source first.
-void blitColour(const RenderTexture& source, RenderTexture& destination, glm::ivec4 from,
-                glm::ivec4 to, GLenum filter) {
+// Copies the colour of a source onto a destination of the same size by a framebuffer blit,
+// resolving a multisampled source first.
+void blitColour(const RenderTexture& source, RenderTexture& destination) {
+    const int w = source.width(), h = source.height();
     GlTarget& s = gl::targetFor(source);
     if (s.needsResolve) gl::resolve(s, source);
     GlTarget& d = gl::targetFor(destination);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
-    glBlitFramebuffer(from.x, from.y, from.z, from.w, to.x, to.y, to.z, to.w, GL_COLOR_BUFFER_BIT,
-                      filter);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.needsResolve = false;
     d.colorAhead = d.drawFbo != d.fbo;
@@ -315,17 +314,21 @@ void GlRenderBackend::setFrameUniforms(const GlProgram& p, const CameraPass& pas
     }
 }
 
-void GlRenderBackend::drawItem(const DrawItem& item, const CameraPass& pass,
-                               const GlProgram*& bound) {
+void GlRenderBackend::drawItem(const DrawItem& item, const CameraPass& pass, DrawState& state) {
     const Shader& shader = item.material->shader();
     const GlProgram& p = gl::programFor(shader, frameQuality_.lightShading);
     if (!p.ok) return;
-    if (&p != bound) {
+    if (&p != state.program) {
         glUseProgram(p.id);
         setFrameUniforms(p, pass);
-        bound = &p;
+        state = DrawState{&p};
     }
-    applyState(shader);
+    if (item.material != state.material || item.properties != state.properties) {
+        applyState(shader);
+        gl::applyProperties(p, *item.material, item.properties, white_);
+        state.material = item.material;
+        state.properties = item.properties;
+    }
     uniform(p.model, item.model);
     if (p.normalMatrix >= 0) {
         const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -333,8 +336,10 @@ void GlRenderBackend::drawItem(const DrawItem& item, const CameraPass& pass,
     }
     const float strength =
         shadowReady_ && item.receiveShadows && pass.light ? pass.light->shadowStrength : 0.0f;
-    uniform(p.shadowStrength, strength);
-    gl::applyProperties(p, *item.material, item.properties, white_);
+    if (strength != state.shadowStrength) {
+        uniform(p.shadowStrength, strength);
+        state.shadowStrength = strength;
+    }
     const gl::GlMesh& m = gl::meshFor(*item.mesh);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -403,9 +408,9 @@ void GlRenderBackend::drawPass(const CameraPass& pass, RenderTexture& target) {
     glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
-    const GlProgram* bound = nullptr;
-    for (const DrawItem& item : pass.opaque) drawItem(item, pass, bound);
-    for (const DrawItem& item : pass.transparent) drawItem(item, pass, bound);
+    DrawState state;
+    for (const DrawItem& item : pass.opaque) drawItem(item, pass, state);
+    for (const DrawItem& item : pass.transparent) drawItem(item, pass, state);
     drawParticles(pass);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
@@ -413,8 +418,8 @@ void GlRenderBackend::drawPass(const CameraPass& pass, RenderTexture& target) {
 }
 
 void GlRenderBackend::drawFullScreen(const Texture& source, const Shader& shader,
-                                     const PropertyBlock* values) {
-    const GlProgram& p = gl::programFor(shader);
+                                     const PropertyBlock* values, bool lightShading) {
+    const GlProgram& p = gl::programFor(shader, lightShading);
     if (!p.ok) return;
     glUseProgram(p.id);
     applyState(shader);
@@ -473,10 +478,11 @@ void GlRenderBackend::blit(const Texture& source, RenderTexture& destination,
 
 void GlRenderBackend::copy(const RenderTexture& source, RenderTexture& destination) {
     if (&source == &destination) return;
-    const bool same =
-        source.width() == destination.width() && source.height() == destination.height();
-    blitColour(source, destination, {0, 0, source.width(), source.height()},
-               {0, 0, destination.width(), destination.height()}, same ? GL_NEAREST : GL_LINEAR);
+    if (source.width() != destination.width() || source.height() != destination.height()) {
+        blit(source, destination, nullptr);  // scaled by drawing: see scaleInto()
+        return;
+    }
+    blitColour(source, destination);
 }
 
 void GlRenderBackend::blitRegion(const Texture& source, RenderTexture& destination,
@@ -525,14 +531,27 @@ void GlRenderBackend::bindWindow() {
 }
 
 void GlRenderBackend::blitInto(const RenderTexture& source, GLuint fbo, glm::ivec4 rect) {
+    if (source.width() != rect.z || source.height() != rect.w) {
+        scaleInto(source, fbo, rect);
+        return;
+    }
     GlTarget& s = gl::targetFor(source);
     if (s.needsResolve) gl::resolve(s, source);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    const bool same = source.width() == rect.z && source.height() == rect.w;
     glBlitFramebuffer(0, 0, source.width(), source.height(), rect.x, rect.y, rect.x + rect.z,
-                      rect.y + rect.w, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+                      rect.y + rect.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void GlRenderBackend::scaleInto(const Texture& source, GLuint fbo, glm::ivec4 rect) {
+    // Drawn as a textured triangle, not blitted: a software rasteriser's filtered framebuffer
+    // blit costs it almost twice as much per pixel as the plain copy program.
+    gl::textureFor(source);  // resolves a multisampled source before the target is bound
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(rect.x, rect.y, rect.z, rect.w);
+    glFrontFace(GL_CCW);
+    drawFullScreen(source, gl::copyShader(), nullptr);
 }
 
 void GlRenderBackend::composeInto(GLuint fbo, glm::ivec4 rect) {
@@ -549,13 +568,13 @@ void GlRenderBackend::composeInto(GLuint fbo, glm::ivec4 rect) {
     if (sameSize) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(rect.x, rect.y, rect.z, rect.w);
-        drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+        drawFullScreen(*picture_, gl::fxaaShader(), nullptr, frameQuality_.lightShading);
         return;
     }
     GlTarget& s = gl::targetFor(*smallSmoothed_);
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, smallSmoothed_->width(), smallSmoothed_->height());
-    drawFullScreen(*picture_, gl::fxaaShader(), nullptr);
+    drawFullScreen(*picture_, gl::fxaaShader(), nullptr, frameQuality_.lightShading);
     s.needsResolve = false;
     s.colorAhead = false;
     blitInto(*smallSmoothed_, fbo, rect);

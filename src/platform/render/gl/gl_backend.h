@@ -58,7 +58,15 @@ class GlRenderBackend : public RenderBackend {
   private:
     // Counts triangles handed to the driver; on a software rasteriser, flushes past the batch.
     void queued(size_t triangles);
-    struct DrawState;
+    // What the draws of a pass have set so far: a run of draws of one material sets its
+    // render state and properties once (each change costs a software rasteriser a state
+    // validation at the next draw).
+    struct DrawState {
+        const gl::GlProgram* program = nullptr;
+        const Material* material = nullptr;
+        const PropertyBlock* properties = nullptr;
+        float shadowStrength = -1;
+    };
     // The size the 3-D picture is drawn at (smaller than the screen on the lightest tier).
     glm::ivec2 pictureSize() const;
     void makeScreen();
@@ -68,6 +76,8 @@ class GlRenderBackend : public RenderBackend {
     void bindWindow();
     // Copies (scaling when the sizes differ) a picture into a framebuffer's rectangle.
     void blitInto(const RenderTexture& source, GLuint fbo, glm::ivec4 rect);
+    // Draws a texture over a framebuffer's rectangle, filtered as the texture says.
+    void scaleInto(const Texture& source, GLuint fbo, glm::ivec4 rect);
     // The 3-D picture, smoothed and scaled up as the tier asks, into a framebuffer's rectangle.
     void composeInto(GLuint fbo, glm::ivec4 rect);
     // Makes the shadow map and the still casters' map `size` texels square.
@@ -77,9 +87,11 @@ class GlRenderBackend : public RenderBackend {
     void bindTarget(RenderTexture& target, bool keepContents);
     void applyState(const Shader& shader);
     void setFrameUniforms(const gl::GlProgram& p, const CameraPass& pass);
-    void drawItem(const DrawItem& item, const CameraPass& pass, const gl::GlProgram*& bound);
+    void drawItem(const DrawItem& item, const CameraPass& pass, DrawState& state);
     void drawParticles(const CameraPass& pass);
-    void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values);
+    // lightShading: the shader's LIGHT_SHADING variant.
+    void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values,
+                        bool lightShading = false);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderTexture> picture_;        // what cameras draw into
