@@ -263,26 +263,44 @@ struct Placement {
     glm::quat rotation;
 };
 
-GameObject* instantiateImpl(const Template& source, GameObject* parent,
-                            const Placement* placement) {
-    Scene& scene = Engine::current().scene();
+// Builds source's tree (detached when `detached` is given), named as an instance; on an error
+// logs it and leaves nothing behind.
+GameObject* buildInstance(Scene& scene, const Template& source,
+                          Scene::DetachedTree* detached = nullptr) {
     // Built at the root and hooked in at the end, so the tree gets no hooks until complete.
     Builder builder(scene);
     BuildContext top;
     top.file = source.path;
+    if (detached) scene.beginDetached(*detached);
     builder.buildFile(source, nullptr, 0, top, "");
+    if (detached) scene.endDetached();
     GameObject* root = builder.takeRoot();
     if (!top.error.empty() || !root) {
         logError("template '" + source.path + "': " + top.error);
-        if (root) scene.destroyImmediate(*root);
+        if (detached)
+            *detached = {};
+        else if (root)
+            scene.destroyImmediate(*root);
         return nullptr;
     }
     root->setName(root->name() + "(Clone)");
-    if (parent) root->setParent(parent, false);
-    if (placement)
-        root->transform().setPositionAndRotation(placement->position, placement->rotation);
-    scene.endConstruction(*root);
     return root;
+}
+
+GameObject* finishInstance(Scene& scene, GameObject& root, GameObject* parent,
+                           const Placement* placement) {
+    if (parent) root.setParent(parent, false);
+    if (placement)
+        root.transform().setPositionAndRotation(placement->position, placement->rotation);
+    scene.endConstruction(root);
+    return &root;
+}
+
+GameObject* instantiateImpl(const Template& source, GameObject* parent,
+                            const Placement* placement) {
+    Scene& scene = Engine::current().scene();
+    GameObject* root = buildInstance(scene, source);
+    return root ? finishInstance(scene, *root, parent, placement) : nullptr;
 }
 
 }  // namespace
@@ -295,6 +313,20 @@ GameObject* instantiate(const Template& source, GameObject* parent, const glm::v
                         const glm::quat& rotation) {
     const Placement placement{position, rotation};
     return instantiateImpl(source, parent, &placement);
+}
+
+PreparedInstance prepare(const Template& source) {
+    PreparedInstance prepared;
+    prepared.path_ = source.path;
+    buildInstance(Engine::current().scene(), source, &prepared.tree_);
+    return prepared;
+}
+
+GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent) {
+    if (!prepared) return nullptr;
+    Scene& scene = Engine::current().scene();
+    GameObject& root = scene.adopt(prepared.tree_);
+    return finishInstance(scene, root, parent, nullptr);
 }
 
 bool loadSceneFile(const std::filesystem::path& file) {
