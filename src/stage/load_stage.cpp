@@ -5,6 +5,8 @@
 // point without touching anything again. A rebuild keeps the record it builds in its own
 // frame and hands it to the controller only once every object is placed, so a restore never
 // starts from a stage half built.
+#include <chrono>
+
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -37,6 +39,9 @@ void snapshotHierarchy(E_Environment& env, engine::GameObject& root) {
 // minutes.
 constexpr size_t kMaxStageObjects = 5000;
 
+// How long building ahead may take of a frame before it goes on in the next one.
+constexpr std::chrono::microseconds kPrepareBudget(1000);
+
 }  // namespace
 
 engine::Task GameManager::LoadStage(int level) {
@@ -59,19 +64,29 @@ engine::Task GameManager::PrefetchStage(int level) {
     std::vector<std::string> paths;
     for (const auto& [key, path] : parsed.environment->dicts) paths.push_back(trimmed(path));
     co_await engine::prefetchTemplates(std::move(paths));
-    // A whole section is built in the frame that places it; building its tree here, a frame
-    // each, leaves that frame only the activation. A load that has begun since builds the rest.
+    // A whole section is built in the frame that places it; building its tree here, a few
+    // objects a frame, leaves that frame only the activation. A load that has begun since
+    // builds the rest.
     if (loadRun_ != run) co_return;
     prepared_.clear();
     preparedLevel_ = level;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point frameStart = Clock::now();
     for (const E_Object& obj : parsed.environment->objs) {
         const auto path = parsed.environment->dicts.find(obj.k);
-        if (loadRun_ != run || path == parsed.environment->dicts.end()) co_return;
+        if (path == parsed.environment->dicts.end()) co_return;
         auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
         if (!source) continue;
-        engine::PreparedInstance instance = engine::prepare(*source);
-        if (instance) prepared_.push_back({std::move(source), std::move(instance)});
-        co_await engine::nextFrame();
+        engine::InstancePreparation building(*source);
+        for (bool done = false; !done;) {
+            done = building.step();
+            if (Clock::now() - frameStart < kPrepareBudget) continue;
+            co_await engine::nextFrame();
+            if (loadRun_ != run) co_return;
+            frameStart = Clock::now();
+        }
+        if (engine::PreparedInstance instance = building.take())
+            prepared_.push_back({std::move(source), std::move(instance)});
     }
 }
 

@@ -170,7 +170,10 @@ TEST_F(TemplateTest, APreparedInstanceEqualsOneBuiltWhenInstantiated) {
           {"template": "Prefabs/Leaf", "name": "Left", "position": [-1, 0, 0],
            "components": [{"type": "TestHookLog", "label": "left-extra"}]},
           {"name": "Off", "active": false, "scale": 2,
-           "components": [{"type": "TestHookLog", "label": "off"}]},
+           "components": [{"type": "TestHookLog", "label": "off"}],
+           "children": [{"name": "A", "components": [{"type": "TestPointer",
+                                                      "target": {"ref": "Left/Tip"}}]},
+                        {"name": "B", "position": [0, 1, 0]}]},
           {"template": "Prefabs/Leaf", "name": "Right", "position": [1, 0, 0]}]})");
     const auto t = Resources::load<Template>("Prefabs/Stage");
     ASSERT_TRUE(t);
@@ -185,10 +188,16 @@ TEST_F(TemplateTest, APreparedInstanceEqualsOneBuiltWhenInstantiated) {
     ASSERT_TRUE(built);
 
     HookLog::log = &ahead;
-    PreparedInstance prepared = prepare(*t);
+    const size_t objectsBefore = scene.objectCount();
+    // Built in parts, a frame between parts: the root; Left (a nested file) whole; Off alone,
+    // then A and B (Off has several children); Right.
+    InstancePreparation building(*t);
+    int steps = 1;
+    for (; !building.step(); ++steps) eng.frame();
+    EXPECT_EQ(steps, 6);
+    PreparedInstance prepared = building.take();
     ASSERT_TRUE(prepared);
     EXPECT_EQ(prepared.path(), "Prefabs/Stage");
-    const size_t objectsBefore = scene.objectCount();
     eng.frame();
     EXPECT_TRUE(ahead.empty()) << "a prepared tree runs no hook, not even across frames";
     EXPECT_EQ(scene.objectCount(), objectsBefore);
@@ -207,8 +216,11 @@ TEST_F(TemplateTest, APreparedInstanceEqualsOneBuiltWhenInstantiated) {
     EXPECT_EQ(describe(*instance, *instance), describe(*built, *built));
     EXPECT_EQ(instance->find("Left")->getComponent<Pointer>()->target.get(),
               instance->find("Left/Tip"));
+    EXPECT_EQ(instance->find("Off/A")->getComponent<Pointer>()->target.get(),
+              instance->find("Left/Tip"))
+        << "references across parts resolve within the tree";
     EXPECT_EQ(ahead, direct);
-    EXPECT_EQ(scene.objectCount(), objectsBefore + 1 + 6);
+    EXPECT_EQ(scene.objectCount(), objectsBefore + 1 + 8);
     const std::vector<HookLog*> order = scene.findObjectsOfType<HookLog>(true);
     ASSERT_EQ(order.size(), 15u);
     EXPECT_EQ(order[7], &laterLog) << "registered when instantiated, after what came before";
@@ -233,6 +245,18 @@ TEST_F(TemplateTest, APreparedInstanceDroppedOrFailedLeavesNothing) {
     EXPECT_NE(errors[0].find("Prefabs/Bad"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("no object at 'Nowhere'"), std::string::npos) << errors[0];
     EXPECT_EQ(instantiate(std::move(bad)), nullptr);
+    {
+        InstancePreparation building(*Resources::load<Template>("Prefabs/Bad"));
+        while (!building.step()) {
+        }
+        EXPECT_FALSE(building.take());
+        ASSERT_EQ(errors.size(), 2u) << "built in parts, it fails with the same one line";
+        EXPECT_EQ(errors[1], errors[0]);
+    }
+    {
+        InstancePreparation unfinished(*Resources::load<Template>("Prefabs/Good"));
+        unfinished.step();
+    }
     eng.frame();
     EXPECT_EQ(eng.scene().objectCount(), 0u);
     EXPECT_TRUE(hooks.empty());

@@ -78,6 +78,7 @@ class PreparedInstance {
     const std::string& path() const { return path_; }
 
   private:
+    friend class InstancePreparation;
     friend PreparedInstance prepare(const Template& source);
     friend GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent);
     std::string path_;
@@ -87,6 +88,26 @@ class PreparedInstance {
 // Builds the template's tree for a later instantiate(); on an error the error line of
 // instantiate() is logged and the result is empty.
 PreparedInstance prepare(const Template& source);
+// Prepares an instance a few objects at a time, so that a big tree is built over several
+// frames: each step() builds the next part (the root with its components; then each child of
+// the root, or each grandchild under a child that has several); true once the tree is
+// complete or has failed (the error line logged), and take() hands it over. Main thread only;
+// the source outlives it and the scene stays the same between steps.
+class InstancePreparation {
+  public:
+    explicit InstancePreparation(const Template& source);
+    ~InstancePreparation();
+    InstancePreparation(const InstancePreparation&) = delete;
+    InstancePreparation& operator=(const InstancePreparation&) = delete;
+
+    bool step();
+    PreparedInstance take();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Instantiates a prepared tree under parent as instantiate(source, parent) would have; null
 // (nothing logged) when the tree is empty.
 GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent = nullptr);
