@@ -281,7 +281,9 @@ TEST_F(LoadStageTest, AStageBuiltAheadEqualsOneBuiltFromItsFile) {
 
         load(level);
         EXPECT_FALSE(engine::isTaskRunning(ahead)) << "a load ends the building ahead";
-        if (prefetchFrames == 200) EXPECT_EQ(StepStamp::made, 9) << "every instance taken";
+        if (prefetchFrames == 200) {
+            EXPECT_EQ(StepStamp::made, 9) << "every instance taken";
+        }
         EXPECT_EQ(describe(*gm->environment), expected) << prefetchFrames;
         ASSERT_EQ(stamps.size(), 9u);
         for (size_t i = 0; i < stamps.size(); ++i)
