@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/resources/template.h"
 #include "platform/task/task.h"
 #include "stage/scene_singleton.h"
 #include "stage/section.h"
@@ -64,7 +65,8 @@ class GameManager : public SceneSingleton<GameManager> {
     // Builds stage `level`, or puts the built one back to its start when it is the same stage.
     engine::Task LoadStage(int level);
     // Reads stage `level`'s file and loads the templates it places, in the background, so
-    // that a LoadStage of it later finds them loaded. Changes nothing in the scene.
+    // that a LoadStage of it later finds them loaded; then builds their instances ahead, off
+    // the scene, one a frame, until a load begins. Changes nothing in the scene.
     engine::Task PrefetchStage(int level);
     // A LoadStage is on its way (the sections are not all there yet).
     bool loadingStage() const { return loadedRun_ != loadRun_; }
@@ -93,6 +95,10 @@ class GameManager : public SceneSingleton<GameManager> {
     // template that does not load (skipped), or a key the key map lacks (the build stops).
     enum class Built { Prop, Section, Skipped, Stop };
     Built buildObject(E_Environment& record, size_t i, const std::string& file);
+    // A new instance of source: the first one PrefetchStage built ahead for the stage being
+    // built, else one built now.
+    engine::GameObject* instantiateStageObject(
+        const std::shared_ptr<const engine::Template>& source);
 
     uint64_t loadRun_ = 0;
     uint64_t loadedRun_ = 0;  // the last load that got to its end
@@ -110,4 +116,11 @@ class GameManager : public SceneSingleton<GameManager> {
         bool isKinematic;
     };
     std::vector<BodyStart> bodyStarts_;
+    // Instances PrefetchStage built ahead for stage preparedLevel_, in the order of its objects.
+    struct Prepared {
+        std::shared_ptr<const engine::Template> source;
+        engine::PreparedInstance instance;
+    };
+    std::vector<Prepared> prepared_;
+    int preparedLevel_ = 0;
 };

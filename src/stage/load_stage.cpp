@@ -5,6 +5,8 @@
 // point without touching anything again. A rebuild keeps the record it builds in its own
 // frame and hands it to the controller only once every object is placed, so a restore never
 // starts from a stage half built.
+#include <chrono>
+
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -37,6 +39,9 @@ void snapshotHierarchy(E_Environment& env, engine::GameObject& root) {
 // minutes.
 constexpr size_t kMaxStageObjects = 5000;
 
+// How long building ahead may take of a frame before it goes on in the next one.
+constexpr std::chrono::microseconds kPrepareBudget(1000);
+
 }  // namespace
 
 engine::Task GameManager::LoadStage(int level) {
@@ -50,20 +55,58 @@ engine::Task GameManager::LoadStage(int level) {
 }
 
 engine::Task GameManager::PrefetchStage(int level) {
+    const uint64_t run = loadRun_;
     const std::string file = "/Map/default/" + std::to_string(level) + ".txt";
     const engine::DataText read = co_await engine::DataFiles::readTextAsync(file);
     if (!read.ok()) co_return;  // the build says why
     const StageFileRead parsed = readStageFile(read.text, file);
-    if (!parsed.ok()) co_return;
+    if (!parsed.ok() || parsed.environment->objs.size() > kMaxStageObjects) co_return;
     std::vector<std::string> paths;
     for (const auto& [key, path] : parsed.environment->dicts) paths.push_back(trimmed(path));
     co_await engine::prefetchTemplates(std::move(paths));
+    // A whole section is built in the frame that places it; building its tree here, a few
+    // objects a frame, leaves that frame only the activation. A load that has begun since
+    // builds the rest.
+    if (loadRun_ != run) co_return;
+    prepared_.clear();
+    preparedLevel_ = level;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point frameStart = Clock::now();
+    for (const E_Object& obj : parsed.environment->objs) {
+        const auto path = parsed.environment->dicts.find(obj.k);
+        if (path == parsed.environment->dicts.end()) co_return;
+        auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
+        if (!source) continue;
+        engine::InstancePreparation building(*source);
+        for (bool done = false; !done;) {
+            done = building.step();
+            if (Clock::now() - frameStart < kPrepareBudget) continue;
+            co_await engine::nextFrame();
+            if (loadRun_ != run) co_return;
+            frameStart = Clock::now();
+        }
+        if (engine::PreparedInstance instance = building.take())
+            prepared_.push_back({std::move(source), std::move(instance)});
+    }
+}
+
+engine::GameObject* GameManager::instantiateStageObject(
+    const std::shared_ptr<const engine::Template>& source) {
+    if (preparedLevel_ == currStage)
+        for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+            if (it->source == source) {
+                engine::PreparedInstance instance = std::move(it->instance);
+                prepared_.erase(it);
+                return engine::instantiate(std::move(instance));
+            }
+    return engine::instantiate(*source);
 }
 
 engine::Task GameManager::rebuild(int level, uint64_t run) {
     engine::Scene& scene = gameObject().scene();
     sections.clear();
     bodyStarts_.clear();
+    if (preparedLevel_ != level) prepared_.clear();
     currStage = level;
     // Without a record the same stage number is read again next time instead of being
     // restored from an empty snapshot (which would show an empty stage for good).
@@ -109,6 +152,7 @@ engine::Task GameManager::rebuild(int level, uint64_t run) {
             if (superseded(run)) co_return;
         }
     }
+    prepared_.clear();  // built ahead for objects that were not placed after all
     e_environment = std::move(record);
     co_await engine::nextPhysicsStep();
     if (superseded(run)) co_return;
@@ -126,7 +170,7 @@ GameManager::Built GameManager::buildObject(E_Environment& record, size_t i,
         return Built::Stop;
     }
     const auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
-    engine::GameObject* instance = source ? engine::instantiate(*source) : nullptr;
+    engine::GameObject* instance = source ? instantiateStageObject(source) : nullptr;
     if (!instance) {
         ZORVIK::LogError(where + ": no template at '" + trimmed(path->second) + "'");
         return Built::Skipped;

@@ -211,6 +211,10 @@ void UIManager::SetUIState(Enums::UISTATE NEXTSTATE, bool isLoadStage) {
             setActive(UIGameplay, false);
             userData.level += 1;
             CheckingLevelMax();
+            // The next stage is built on the way back to the main menu: its templates are read
+            // and its instances built behind this screen meanwhile.
+            if (GameManager* gm = GameManager::Instance())
+                engine::startTask(*gm, gm->PrefetchStage(userData.level));
             userData.Save();
             isGame = false;
             if (Currency* c = uiCurrency.get()) c->Play("ToBig");

@@ -45,6 +45,24 @@ GLIMMET_REGISTER_COMPONENT(Holder, "TestHolder");
 const bool kHolderReference =
     (registerTemplateReference("TestHolder", "other", typeid(Template)), true);
 
+// Records its hooks as "<label>.<hook>" into one shared list.
+class HookLog : public Component {
+  public:
+    static inline std::vector<std::string>* log = nullptr;
+    std::string label = "?";
+    void readFields(FieldReader& r) override { r("label", label); }
+
+  protected:
+    void note(const char* hook) {
+        if (log) log->push_back(label + "." + hook);
+    }
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void onDisable() override { note("disable"); }
+};
+GLIMMET_REGISTER_COMPONENT(HookLog, "TestHookLog");
+
 class TemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -121,6 +139,128 @@ TEST_F(TemplateTest, NestedTemplatesKeepTheirOwnReferencesAndTakeOverrides) {
     ASSERT_TRUE(left);
     EXPECT_EQ(left->getComponent<Pointer>()->target.get(), left->find("Tip"));
     EXPECT_EQ(tree->find("Right")->transform().localPosition(), glm::vec3(1, 0, 0));
+}
+
+// The tree, depth first: each object's name, tag, activity, placement and its components'
+// types, labels and pointer targets (as paths inside the tree).
+std::string describe(const GameObject& go, const GameObject& root) {
+    std::string out = go.name() + " " + go.tag() + (go.activeSelf() ? " on " : " off ");
+    const glm::vec3 p = go.transform().position(), s = go.transform().localScale();
+    out += std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(s.x) + " [";
+    for (const auto& c : go.components()) {
+        if (const auto* h = dynamic_cast<const HookLog*>(c.get())) out += "log:" + h->label + " ";
+        if (const auto* t = dynamic_cast<const Pointer*>(c.get()))
+            out += "ptr->" + (t->target ? t->target->path() : std::string("none")) + " ";
+    }
+    out += "] {";
+    for (const GameObject* child : go.children()) out += describe(*child, root);
+    return out + "}";
+}
+
+// An instance whose tree was built ahead is the one instantiate builds in its frame: the same
+// tree, fields and references, hooks in the same order and only once it is instantiated, and
+// its components after everything made before that (as if made then).
+TEST_F(TemplateTest, APreparedInstanceEqualsOneBuiltWhenInstantiated) {
+    write("Prefabs/Leaf", R"({"name": "Leaf", "components": [{"type": "TestHookLog",
+        "label": "leaf"}, {"type": "TestPointer", "target": {"ref": "Tip"}}],
+        "children": [{"name": "Tip", "components": [{"type": "TestHookLog", "label": "tip"}]}]})");
+    write("Prefabs/Stage", R"({"name": "Stage", "tag": "Ball", "position": [1, 2, 3],
+        "components": [{"type": "TestHookLog", "label": "root"}],
+        "children": [
+          {"template": "Prefabs/Leaf", "name": "Left", "position": [-1, 0, 0],
+           "components": [{"type": "TestHookLog", "label": "left-extra"}]},
+          {"name": "Off", "active": false, "scale": 2,
+           "components": [{"type": "TestHookLog", "label": "off"}],
+           "children": [{"name": "A", "components": [{"type": "TestPointer",
+                                                      "target": {"ref": "Left/Tip"}}]},
+                        {"name": "B", "position": [0, 1, 0]}]},
+          {"template": "Prefabs/Leaf", "name": "Right", "position": [1, 0, 0]}]})");
+    const auto t = Resources::load<Template>("Prefabs/Stage");
+    ASSERT_TRUE(t);
+    std::vector<std::string> direct, ahead;
+    Scene& scene = eng.scene();
+    GameObject& parent = scene.createObject("Parent");
+    parent.transform().setPosition({0, 10, 0});
+
+    HookLog::log = &direct;
+    GameObject* built = instantiate(*t, &parent);
+    eng.frame();
+    ASSERT_TRUE(built);
+
+    HookLog::log = &ahead;
+    const size_t objectsBefore = scene.objectCount();
+    // Built in parts, a frame between parts: the root; Left (a nested file) whole; Off alone,
+    // then A and B (Off has several children); Right.
+    InstancePreparation building(*t);
+    int steps = 1;
+    for (; !building.step(); ++steps) eng.frame();
+    EXPECT_EQ(steps, 6);
+    PreparedInstance prepared = building.take();
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared.path(), "Prefabs/Stage");
+    eng.frame();
+    EXPECT_TRUE(ahead.empty()) << "a prepared tree runs no hook, not even across frames";
+    EXPECT_EQ(scene.objectCount(), objectsBefore);
+    EXPECT_EQ(scene.findObjectsOfType<HookLog>(true).size(), 7u) << "nor is it found";
+    GameObject& later = scene.createObject("Later");
+    auto& laterLog = static_cast<HookLog&>(later.attach(std::make_unique<HookLog>()));
+    eng.frame();
+    ahead.clear();
+
+    GameObject* instance = instantiate(std::move(prepared), &parent);
+    eng.frame();
+    ASSERT_TRUE(instance);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(instantiate(std::move(prepared)), nullptr) << "a tree is instantiated once";
+    EXPECT_EQ(instance->parent(), &parent);
+    EXPECT_EQ(describe(*instance, *instance), describe(*built, *built));
+    EXPECT_EQ(instance->find("Left")->getComponent<Pointer>()->target.get(),
+              instance->find("Left/Tip"));
+    EXPECT_EQ(instance->find("Off/A")->getComponent<Pointer>()->target.get(),
+              instance->find("Left/Tip"))
+        << "references across parts resolve within the tree";
+    EXPECT_EQ(ahead, direct);
+    EXPECT_EQ(scene.objectCount(), objectsBefore + 1 + 8);
+    const std::vector<HookLog*> order = scene.findObjectsOfType<HookLog>(true);
+    ASSERT_EQ(order.size(), 15u);
+    EXPECT_EQ(order[7], &laterLog) << "registered when instantiated, after what came before";
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(order[8 + i]->label, order[i]->label);
+    EXPECT_TRUE(errors.empty());
+    HookLog::log = nullptr;
+}
+
+// Dropped unused, a prepared tree leaves nothing and runs no hook; a template that cannot be
+// built prepares nothing, with the one error line instantiate would give.
+TEST_F(TemplateTest, APreparedInstanceDroppedOrFailedLeavesNothing) {
+    std::vector<std::string> hooks;
+    HookLog::log = &hooks;
+    write("Prefabs/Good", R"({"name": "Good", "components": [{"type": "TestHookLog"}],
+        "children": [{"name": "Kid", "components": [{"type": "TestHookLog"}]}]})");
+    { const PreparedInstance unused = prepare(*Resources::load<Template>("Prefabs/Good")); }
+    write("Prefabs/Bad", R"({"name": "X", "children": [{"name": "Y", "components": [
+        {"type": "TestPointer", "target": {"ref": "Nowhere"}}]}]})");
+    PreparedInstance bad = prepare(*Resources::load<Template>("Prefabs/Bad"));
+    EXPECT_FALSE(bad);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Prefabs/Bad"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("no object at 'Nowhere'"), std::string::npos) << errors[0];
+    EXPECT_EQ(instantiate(std::move(bad)), nullptr);
+    {
+        InstancePreparation building(*Resources::load<Template>("Prefabs/Bad"));
+        while (!building.step()) {
+        }
+        EXPECT_FALSE(building.take());
+        ASSERT_EQ(errors.size(), 2u) << "built in parts, it fails with the same one line";
+        EXPECT_EQ(errors[1], errors[0]);
+    }
+    {
+        InstancePreparation unfinished(*Resources::load<Template>("Prefabs/Good"));
+        unfinished.step();
+    }
+    eng.frame();
+    EXPECT_EQ(eng.scene().objectCount(), 0u);
+    EXPECT_TRUE(hooks.empty());
+    HookLog::log = nullptr;
 }
 
 TEST_F(TemplateTest, MalformedTemplatesAreReportedOnceAndLeaveNothing) {

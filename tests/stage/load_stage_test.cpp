@@ -8,10 +8,12 @@
 
 namespace {
 
-// Notes the physics step count when its object is built.
+// Notes the physics step count when its object is built, and counts its constructions.
 class StepStamp : public engine::Component {
   public:
     static inline std::vector<uint64_t>* stamps = nullptr;
+    static inline int made = 0;
+    StepStamp() { ++made; }
 
   protected:
     void awake() override {
@@ -236,6 +238,65 @@ TEST_F(LoadStageTest, ALoadStartedWhileAnotherRunsTakesOver) {
         eng.runFrames(15);
         EXPECT_EQ(gm->currSection, 0) << what << ": the first section is entered once";
         EXPECT_TRUE(gm->sections[0]->gameObject().activeSelf()) << what;
+    }
+}
+
+// Each built object, depth first: name, activity, world position, components.
+std::string describe(const engine::GameObject& go) {
+    const glm::vec3 p = go.transform().position();
+    std::string out = go.name() + (go.activeSelf() ? " on " : " off ") + std::to_string(p.x) + "," +
+                      std::to_string(p.y) + "," + std::to_string(p.z) + " " +
+                      std::to_string(go.components().size()) + " {";
+    for (const engine::GameObject* child : go.children()) out += describe(*child);
+    return out + "}";
+}
+
+// A stage whose instances PrefetchStage built ahead (all of them, or some when the load begins
+// meanwhile) is the stage a build from the file alone makes: the same objects, placements,
+// sections and snapshot, their hooks run in the same frames of the load (a wait after every
+// fifth prop), and nothing built ahead is seen before then.
+TEST_F(LoadStageTest, AStageBuiltAheadEqualsOneBuiltFromItsFile) {
+    writeStage(1, stage(7, 2));
+    load(1);
+    const std::string expected = describe(*gm->environment);
+    const size_t objects = eng.scene().objectCount();
+    std::vector<uint64_t> pattern;
+    for (const uint64_t s : stamps) pattern.push_back(s - stamps[0]);
+    ASSERT_EQ(pattern.size(), 9u);
+
+    for (const int prefetchFrames : {200, 4}) {
+        const int level = prefetchFrames == 200 ? 2 : 3;
+        writeStage(level, stage(7, 2));
+        stamps.clear();
+        StepStamp::made = 0;
+        const engine::TaskHandle ahead = engine::startTask(*gm, gm->PrefetchStage(level));
+        for (int i = 0; i < prefetchFrames && engine::isTaskRunning(ahead); ++i) eng.frame();
+        const int madeAhead = StepStamp::made;
+        if (prefetchFrames == 200) {
+            EXPECT_FALSE(engine::isTaskRunning(ahead));
+            EXPECT_EQ(madeAhead, 9) << "every instance built ahead";
+        }
+        EXPECT_TRUE(stamps.empty()) << "no hook runs ahead";
+        EXPECT_EQ(eng.scene().objectCount(), objects) << "nothing built ahead is in the scene";
+
+        load(level);
+        EXPECT_FALSE(engine::isTaskRunning(ahead)) << "a load ends the building ahead";
+        if (prefetchFrames == 200) {
+            EXPECT_EQ(StepStamp::made, 9) << "every instance taken";
+        }
+        EXPECT_EQ(describe(*gm->environment), expected) << prefetchFrames;
+        ASSERT_EQ(stamps.size(), 9u);
+        for (size_t i = 0; i < stamps.size(); ++i)
+            EXPECT_EQ(stamps[i] - stamps[0], pattern[i]) << prefetchFrames << " object " << i;
+        ASSERT_EQ(gm->sections.size(), 2u);
+        EXPECT_FALSE(gm->sections[1]->gameObject().activeSelf());
+
+        // The snapshot covers the instances built ahead: a restore puts them back.
+        engine::GameObject* prop = gm->environment->child(2);
+        const glm::vec3 start = prop->transform().position();
+        prop->transform().setPosition({9, 9, 9});
+        load(level);
+        EXPECT_TRUE(engine::approxEqual(prop->transform().position(), start)) << prefetchFrames;
     }
 }
 

@@ -17,19 +17,33 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
-    GameObject& go = *objects_.back();
-    go.sceneSlot_ = objects_.size() - 1;
+    auto& list = detached_ ? detached_->objects : objects_;
+    list.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& go = *list.back();
+    go.sceneSlot_ = list.size() - 1;
     go.parent_ = parent;
     if (parent) {
         go.constructing_ = parent->constructing_;
         parent->children_.push_back(&go);
         go.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
-        roots_.push_back(&go);
+        if (!detached_) roots_.push_back(&go);
         go.activeInHierarchy_ = true;
     }
     return go;
+}
+
+GameObject& Scene::adopt(DetachedTree& tree) {
+    GameObject& root = *tree.objects.front();
+    for (auto& go : tree.objects) {
+        go->sceneSlot_ = objects_.size();
+        objects_.push_back(std::move(go));
+    }
+    roots_.push_back(&root);
+    for (Component* c : tree.components) registerComponent(*c);
+    runningChanged();
+    tree = {};
+    return root;
 }
 
 GameObject* Scene::find(std::string_view path) const {
@@ -51,6 +65,7 @@ void Scene::setRoot(GameObject& object, bool isRoot) {
 }
 
 void Scene::registerComponent(Component& c) {
+    if (detached_) return detached_->components.push_back(&c);
     c.sceneSlot_ = components_.size();
     components_.push_back(&c);
     pendingStart_.emplace_back(&c);

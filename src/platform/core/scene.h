@@ -67,6 +67,23 @@ class Scene {
     void beginConstruction(GameObject& root);
     void endConstruction(GameObject& root);
 
+    // Objects built off the scene, ahead of the frame that needs them: they are in none of the
+    // scene's lists and their components are not registered (nothing walks, finds, starts or
+    // updates them) until adopt() hands them to the scene, in the order they were made. Until
+    // then the tree owns them; dropping it deletes them without hooks.
+    struct DetachedTree {
+        std::vector<std::unique_ptr<GameObject>> objects;  // creation order, the root first
+        std::vector<Component*> components;                // attach order
+    };
+    // Between begin and end, every object created and component attached goes to `tree`.
+    // Only for a build that runs no hooks (template construction).
+    void beginDetached(DetachedTree& tree) { detached_ = &tree; }
+    void endDetached() { detached_ = nullptr; }
+    // Makes the tree's objects and components the scene's, as if they had been created now:
+    // after everything the scene holds, in the tree's own order. Returns the root (a root of
+    // the scene), still under construction; the tree is left empty.
+    GameObject& adopt(DetachedTree& tree);
+
   private:
     friend class GameObject;
     friend class Component;
@@ -110,6 +127,7 @@ class Scene {
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool objectsRemoved_ = false;
+    DetachedTree* detached_ = nullptr;
 };
 
 }  // namespace engine

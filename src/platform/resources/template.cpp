@@ -127,8 +127,64 @@ class Builder {
         return std::exchange(rootOfBuild_, nullptr);
     }
 
+    // A file's build in parts, a few objects at a time (InstancePreparation): the root with its
+    // fields and components, then each child of the root with everything below it, or, for a
+    // child with several children of its own (no nested file), that child alone and then each
+    // of its children. The objects come in the order a whole build makes them.
+    void beginParts(const Template& t, BuildContext& ctx, GameObject*& root) {
+        ctx.file = t.path;
+        ctx.resolve = [&root](std::string_view path) -> GameObject* {
+            return root ? root->find(path) : nullptr;
+        };
+        treeDepth_ = 1;
+        root = buildObjectHead(t.root, nullptr, ctx, "", 0);
+        rootKids_ = root ? childCount(t.root, ctx, "") : 0;
+    }
+    // Builds the next part, if any is left and the build has not failed.
+    void nextPart(const Template& t, GameObject& root, BuildContext& ctx) {
+        if (!ctx.error.empty() || !partsLeft()) return;
+        const json& kids = t.root["children"];
+        if (split_) {
+            const std::string at = "/children/" + std::to_string(rootKid_ - 1);
+            treeDepth_ = 2;
+            buildObject(kids[rootKid_ - 1]["children"][splitKid_], split_, ctx,
+                        at + "/children/" + std::to_string(splitKid_), 0);
+            if (++splitKid_ == splitKids_) split_ = nullptr;
+            return;
+        }
+        const json& child = kids[rootKid_];
+        const std::string at = "/children/" + std::to_string(rootKid_++);
+        treeDepth_ = 1;
+        const auto grand = child.is_object() ? child.find("children") : child.end();
+        if (child.is_object() && !child.contains("template") && grand != child.end() &&
+            grand->is_array() && grand->size() > 1) {
+            treeDepth_ = 2;
+            split_ = buildObjectHead(child, &root, ctx, at, 0);
+            splitKids_ = split_ ? childCount(child, ctx, at) : 0;
+            splitKid_ = 0;
+            if (splitKids_ == 0) split_ = nullptr;
+        } else {
+            buildObject(child, &root, ctx, at, 0);
+        }
+    }
+    bool partsLeft() const { return split_ || rootKid_ < rootKids_; }
+    void endParts(BuildContext& ctx) {
+        if (ctx.error.empty()) resolveDeferred(ctx);
+    }
+
   private:
     GameObject* buildObjectTree(const json& def, GameObject* parent, BuildContext& ctx,
+                                const std::string& at, int depth) {
+        GameObject* go = buildObjectHead(def, parent, ctx, at, depth);
+        if (!go || !ctx.error.empty()) return go;
+        const size_t kids = childCount(def, ctx, at);
+        for (size_t i = 0; i < kids && ctx.error.empty(); ++i)
+            buildObject(def["children"][i], go, ctx, at + "/children/" + std::to_string(i), depth);
+        return go;
+    }
+
+    // The object with its fields and components, without its children.
+    GameObject* buildObjectHead(const json& def, GameObject* parent, BuildContext& ctx,
                                 const std::string& at, int depth) {
         if (!def.is_object()) {
             fail(ctx, at, "expected an object");
@@ -175,15 +231,16 @@ class Builder {
             for (size_t i = 0; i < comps->size() && ctx.error.empty(); ++i)
                 addComponent((*comps)[i], *go, ctx, at + "/components/" + std::to_string(i));
         }
-        if (const auto kids = def.find("children"); kids != def.end() && ctx.error.empty()) {
-            if (!kids->is_array()) {
-                fail(ctx, at + "/children", "expected an array");
-                return go;
-            }
-            for (size_t i = 0; i < kids->size() && ctx.error.empty(); ++i)
-                buildObject((*kids)[i], go, ctx, at + "/children/" + std::to_string(i), depth);
-        }
         return go;
+    }
+
+    // How many children def lists; 0 after an error, and for a list that is no array (which
+    // fails the build).
+    size_t childCount(const json& def, BuildContext& ctx, const std::string& at) {
+        const auto kids = def.find("children");
+        if (kids == def.end() || !ctx.error.empty()) return 0;
+        if (!kids->is_array()) fail(ctx, at + "/children", "expected an array");
+        return kids->is_array() ? kids->size() : 0;
     }
 
     static void fail(BuildContext& ctx, const std::string& at, const std::string& problem) {
@@ -256,6 +313,11 @@ class Builder {
     GameObject* rootOfBuild_ = nullptr;
     int treeDepth_ = 0;
     int objectCount_ = 0;
+    // Where a build in parts is: the next child of the root, and the child being built one
+    // child at a time with its next child.
+    size_t rootKids_ = 0, rootKid_ = 0;
+    GameObject* split_ = nullptr;
+    size_t splitKids_ = 0, splitKid_ = 0;
 };
 
 struct Placement {
@@ -263,26 +325,44 @@ struct Placement {
     glm::quat rotation;
 };
 
-GameObject* instantiateImpl(const Template& source, GameObject* parent,
-                            const Placement* placement) {
-    Scene& scene = Engine::current().scene();
+// Builds source's tree (detached when `detached` is given), named as an instance; on an error
+// logs it and leaves nothing behind.
+GameObject* buildInstance(Scene& scene, const Template& source,
+                          Scene::DetachedTree* detached = nullptr) {
     // Built at the root and hooked in at the end, so the tree gets no hooks until complete.
     Builder builder(scene);
     BuildContext top;
     top.file = source.path;
+    if (detached) scene.beginDetached(*detached);
     builder.buildFile(source, nullptr, 0, top, "");
+    if (detached) scene.endDetached();
     GameObject* root = builder.takeRoot();
     if (!top.error.empty() || !root) {
         logError("template '" + source.path + "': " + top.error);
-        if (root) scene.destroyImmediate(*root);
+        if (detached)
+            *detached = {};
+        else if (root)
+            scene.destroyImmediate(*root);
         return nullptr;
     }
     root->setName(root->name() + "(Clone)");
-    if (parent) root->setParent(parent, false);
-    if (placement)
-        root->transform().setPositionAndRotation(placement->position, placement->rotation);
-    scene.endConstruction(*root);
     return root;
+}
+
+GameObject* finishInstance(Scene& scene, GameObject& root, GameObject* parent,
+                           const Placement* placement) {
+    if (parent) root.setParent(parent, false);
+    if (placement)
+        root.transform().setPositionAndRotation(placement->position, placement->rotation);
+    scene.endConstruction(root);
+    return &root;
+}
+
+GameObject* instantiateImpl(const Template& source, GameObject* parent,
+                            const Placement* placement) {
+    Scene& scene = Engine::current().scene();
+    GameObject* root = buildInstance(scene, source);
+    return root ? finishInstance(scene, *root, parent, placement) : nullptr;
 }
 
 }  // namespace
@@ -295,6 +375,69 @@ GameObject* instantiate(const Template& source, GameObject* parent, const glm::v
                         const glm::quat& rotation) {
     const Placement placement{position, rotation};
     return instantiateImpl(source, parent, &placement);
+}
+
+PreparedInstance prepare(const Template& source) {
+    PreparedInstance prepared;
+    prepared.path_ = source.path;
+    buildInstance(Engine::current().scene(), source, &prepared.tree_);
+    return prepared;
+}
+
+struct InstancePreparation::State {
+    explicit State(const Template& t) : source(t), builder(Engine::current().scene()) {
+        result.path_ = t.path;
+    }
+    const Template& source;
+    Builder builder;
+    BuildContext ctx;
+    GameObject* root = nullptr;
+    bool begun = false;
+    bool done = false;
+    PreparedInstance result;
+};
+
+InstancePreparation::InstancePreparation(const Template& source)
+    : state_(std::make_unique<State>(source)) {}
+
+InstancePreparation::~InstancePreparation() = default;
+
+bool InstancePreparation::step() {
+    State& s = *state_;
+    if (s.done) return true;
+    Scene& scene = Engine::current().scene();
+    scene.beginDetached(s.result.tree_);
+    if (!s.begun) {
+        s.begun = true;
+        s.builder.beginParts(s.source, s.ctx, s.root);
+    } else if (s.root) {
+        s.builder.nextPart(s.source, *s.root, s.ctx);
+    }
+    if (!s.root || !s.ctx.error.empty() || !s.builder.partsLeft()) {
+        s.builder.endParts(s.ctx);
+        s.done = true;
+    }
+    scene.endDetached();
+    if (!s.done) return false;
+    GameObject* root = s.builder.takeRoot();
+    if (!s.ctx.error.empty() || !root) {
+        logError("template '" + s.source.path + "': " + s.ctx.error);
+        s.result.tree_ = {};
+    } else {
+        root->setName(root->name() + "(Clone)");
+    }
+    return true;
+}
+
+PreparedInstance InstancePreparation::take() {
+    return std::move(state_->result);
+}
+
+GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent) {
+    if (!prepared) return nullptr;
+    Scene& scene = Engine::current().scene();
+    GameObject& root = scene.adopt(prepared.tree_);
+    return finishInstance(scene, root, parent, nullptr);
 }
 
 bool loadSceneFile(const std::filesystem::path& file) {

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/scene.h"
 #include "platform/task/task.h"
 
 namespace engine {
@@ -57,6 +58,59 @@ GameObject* instantiate(const Template& source, GameObject* parent = nullptr);
 // The same, then placed at a world position and rotation.
 GameObject* instantiate(const Template& source, GameObject* parent, const glm::vec3& position,
                         const glm::quat& rotation);
+
+// A template's tree built ahead, off the scene: the field reading, component construction
+// and reference resolving of an instantiation, without its hooks. instantiate() then only
+// hands the tree to the scene and runs the hooks, so the frame that needs the instance pays
+// for the activation alone. The instance equals one built in that frame: the same objects,
+// fields and references, created and registered in the same order, with hooks in the same
+// order. Dropped unused, it deletes its objects (they never ran a hook). Main thread only;
+// a prepared tree belongs to the scene it was built for.
+class PreparedInstance {
+  public:
+    PreparedInstance() = default;
+    PreparedInstance(PreparedInstance&&) = default;
+    PreparedInstance& operator=(PreparedInstance&&) = default;
+
+    // False when the build failed (the error was logged) or the tree was already used.
+    explicit operator bool() const { return !tree_.objects.empty(); }
+    // The template it was built from (its resource path).
+    const std::string& path() const { return path_; }
+
+  private:
+    friend class InstancePreparation;
+    friend PreparedInstance prepare(const Template& source);
+    friend GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent);
+    std::string path_;
+    Scene::DetachedTree tree_;
+};
+
+// Builds the template's tree for a later instantiate(); on an error the error line of
+// instantiate() is logged and the result is empty.
+PreparedInstance prepare(const Template& source);
+// Prepares an instance a few objects at a time, so that a big tree is built over several
+// frames: each step() builds the next part (the root with its components; then each child of
+// the root, or each grandchild under a child that has several); true once the tree is
+// complete or has failed (the error line logged), and take() hands it over. Main thread only;
+// the source outlives it and the scene stays the same between steps.
+class InstancePreparation {
+  public:
+    explicit InstancePreparation(const Template& source);
+    ~InstancePreparation();
+    InstancePreparation(const InstancePreparation&) = delete;
+    InstancePreparation& operator=(const InstancePreparation&) = delete;
+
+    bool step();
+    PreparedInstance take();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Instantiates a prepared tree under parent as instantiate(source, parent) would have; null
+// (nothing logged) when the tree is empty.
+GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent = nullptr);
 
 // Loads a scene file: { "objects": [ object, ... ] }, the same object format, references by
 // path from a root object's name ("Main Camera", "GameManager/Player"). False (with one error
