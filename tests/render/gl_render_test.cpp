@@ -423,4 +423,37 @@ TEST_F(GlRenderTest, ParticlesDrawAsSoftDiscs) {
     EXPECT_LT(rim.r, centre.r / 2);
 }
 
+// An image drawn far smaller than it is: sampled from the smallest levels of its mip chain.
+class MinifiedStripes : public OverlayDrawer {
+  public:
+    MinifiedStripes() {
+        // 64 x 48 of one-texel red and blue columns: every level below the first is purple.
+        stripes.width = 64;
+        stripes.height = 48;
+        for (int y = 0; y < stripes.height; ++y)
+            for (int x = 0; x < stripes.width; ++x) {
+                const bool red = x % 2 == 0;
+                stripes.rgba.insert(stripes.rgba.end(),
+                                    {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255});
+            }
+        addOverlayDrawer(this);
+    }
+    ~MinifiedStripes() override { removeOverlayDrawer(this); }
+    void drawOverlay(Painter2D& p) override {
+        p.drawQuad({20, 20}, {24, 23}, {1, 1, 1, 1}, &stripes, {0, 0, 1, 1}, 1);
+    }
+    ImageData stripes;
+};
+
+TEST_F(GlRenderTest, AnImageDrawnSmallReadsItsMipChainWhole) {
+    open();
+    scene().createObject("Main Camera").addComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+    MinifiedStripes stripes;
+    // An incomplete chain would sample black; a chain built wrongly would lean to one colour.
+    const glm::ivec4 c = pixel(frame(), 22, 21);
+    EXPECT_NEAR(c.r, 128, 6);
+    EXPECT_NEAR(c.b, 128, 6);
+    EXPECT_LT(c.g, 6);
+}
+
 }  // namespace
