@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "gl_scene.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_program.h"
 #include "platform/render/graphics.h"
 #include "platform/render/image_effect.h"
 #include "platform/render/light.h"
@@ -454,6 +456,49 @@ TEST_F(GlRenderTest, AnImageDrawnSmallReadsItsMipChainWhole) {
     EXPECT_NEAR(c.r, 128, 6);
     EXPECT_NEAR(c.b, 128, 6);
     EXPECT_LT(c.g, 6);
+}
+
+// The first frame of a scene with lit meshes, shadows, particles and UI shapes and text,
+// read from the window before its swap; warmed up first or not.
+class WarmUpTest : public GlRenderTest {
+  public:
+    ImageData firstFrame(int tier, bool keepPicture, bool warm, size_t& compiledInFrame) {
+        open();
+        backend_->forceQualityTier(tier);
+        backend_->keepPicture(keepPicture);
+        buildToyScene();
+        GameObject& fx = scene().createObject("Fx");
+        fx.transform().setPosition({1.5f, 1, 0});
+        auto& ps = fx.addComponent<ParticleSystem>();
+        ps.rate = 0;
+        ps.lifetime = {10, 10};
+        ps.emit(3);
+        const Badge badge;
+        const Panel panel;
+        if (warm)
+            backend_->warmUp({{Material::defaultLit()}, {Material::shared("Particles/Soft")}});
+        const size_t before = gl::programsCompiled();
+        ImageData img = windowPicture(*engine_, *backend_);
+        compiledInFrame = gl::programsCompiled() - before;
+        return img;
+    }
+};
+
+TEST_F(WarmUpTest, TheFirstFrameAfterAWarmUpCompilesNothingAndShowsNothingOfIt) {
+    // The lightest tier drawing the UI straight into the window (a software rasteriser's run),
+    // and the richest keeping its picture for screenshots.
+    for (const auto& [tier, keep] : {std::pair{kSoftwareTier, false}, std::pair{0, true}}) {
+        SCOPED_TRACE(testing::Message() << "tier " << tier << (keep ? ", picture kept" : ""));
+        size_t coldCompiles = 0, warmCompiles = 0;
+        const ImageData cold = firstFrame(tier, keep, false, coldCompiles);
+        engine_.reset();
+        const ImageData warm = firstFrame(tier, keep, true, warmCompiles);
+        engine_.reset();
+        EXPECT_GT(coldCompiles, 3u);  // the scene needs programs of its own
+        EXPECT_EQ(warmCompiles, 0u);
+        ASSERT_EQ(warm.rgba.size(), cold.rgba.size());
+        EXPECT_TRUE(warm.rgba == cold.rgba) << "the warm-up left something on screen";
+    }
 }
 
 }  // namespace
