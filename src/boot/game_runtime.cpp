@@ -12,6 +12,7 @@
 #include "boot/gem_grant.h"
 #include "boot/interactive_probe.h"
 #include "boot/physics_debug_overlay.h"
+#include "boot/renderer_warm_up.h"
 #include "boot/saved_stage_override.h"
 #include "services/ads_manager.h"
 #include "services/zorvik.h"
@@ -232,6 +233,7 @@ bool GameRuntime::boot() {
 }
 
 int GameRuntime::run() {
+    if (!headless_ && !engine::Application::quitRequested()) warmUpRenderer(*engine_);
     for (int frame = 0; !engine::Application::quitRequested(); ++frame) {
         if (options_.frames >= 0 && frame >= options_.frames) break;
         engine_->frame();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "gl_scene.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_program.h"
 #include "platform/render/graphics.h"
 #include "platform/render/image_effect.h"
 #include "platform/render/light.h"
@@ -458,6 +460,82 @@ TEST_F(GlRenderTest, ParticlesDrawAsSoftDiscs) {
     EXPECT_GT(centre.r, 230);
     EXPECT_GT(centre.g, 180);
     EXPECT_LT(rim.r, centre.r / 2);
+}
+
+// An image drawn far smaller than it is: sampled from the smallest levels of its mip chain.
+class MinifiedStripes : public OverlayDrawer {
+  public:
+    MinifiedStripes() {
+        // 64 x 48 of one-texel red and blue columns: every level below the first is purple.
+        stripes.width = 64;
+        stripes.height = 48;
+        for (int y = 0; y < stripes.height; ++y)
+            for (int x = 0; x < stripes.width; ++x) {
+                const bool red = x % 2 == 0;
+                stripes.rgba.insert(stripes.rgba.end(),
+                                    {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255});
+            }
+        addOverlayDrawer(this);
+    }
+    ~MinifiedStripes() override { removeOverlayDrawer(this); }
+    void drawOverlay(Painter2D& p) override {
+        p.drawQuad({20, 20}, {24, 23}, {1, 1, 1, 1}, &stripes, {0, 0, 1, 1}, 1);
+    }
+    ImageData stripes;
+};
+
+TEST_F(GlRenderTest, AnImageDrawnSmallReadsItsMipChainWhole) {
+    open();
+    scene().createObject("Main Camera").addComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+    MinifiedStripes stripes;
+    // An incomplete chain would sample black; a chain built wrongly would lean to one colour.
+    const glm::ivec4 c = pixel(frame(), 22, 21);
+    EXPECT_NEAR(c.r, 128, 6);
+    EXPECT_NEAR(c.b, 128, 6);
+    EXPECT_LT(c.g, 6);
+}
+
+// The first frame of a scene with lit meshes, shadows, particles and UI shapes and text,
+// read from the window before its swap; warmed up first or not.
+class WarmUpTest : public GlRenderTest {
+  public:
+    ImageData firstFrame(int tier, bool keepPicture, bool warm, size_t& compiledInFrame) {
+        open();
+        backend_->forceQualityTier(tier);
+        backend_->keepPicture(keepPicture);
+        buildToyScene();
+        GameObject& fx = scene().createObject("Fx");
+        fx.transform().setPosition({1.5f, 1, 0});
+        auto& ps = fx.addComponent<ParticleSystem>();
+        ps.rate = 0;
+        ps.lifetime = {10, 10};
+        ps.emit(3);
+        const Badge badge;
+        const Panel panel;
+        if (warm)
+            backend_->warmUp({{Material::defaultLit()}, {Material::shared("Particles/Soft")}});
+        const size_t before = gl::programsCompiled();
+        ImageData img = windowPicture(*engine_, *backend_);
+        compiledInFrame = gl::programsCompiled() - before;
+        return img;
+    }
+};
+
+TEST_F(WarmUpTest, TheFirstFrameAfterAWarmUpCompilesNothingAndShowsNothingOfIt) {
+    // The lightest tier drawing the UI straight into the window (a software rasteriser's run),
+    // and the richest keeping its picture for screenshots.
+    for (const auto& [tier, keep] : {std::pair{kSoftwareTier, false}, std::pair{0, true}}) {
+        SCOPED_TRACE(testing::Message() << "tier " << tier << (keep ? ", picture kept" : ""));
+        size_t coldCompiles = 0, warmCompiles = 0;
+        const ImageData cold = firstFrame(tier, keep, false, coldCompiles);
+        engine_.reset();
+        const ImageData warm = firstFrame(tier, keep, true, warmCompiles);
+        engine_.reset();
+        EXPECT_GT(coldCompiles, 3u);  // the scene needs programs of its own
+        EXPECT_EQ(warmCompiles, 0u);
+        ASSERT_EQ(warm.rgba.size(), cold.rgba.size());
+        EXPECT_TRUE(warm.rgba == cold.rgba) << "the warm-up left something on screen";
+    }
 }
 
 }  // namespace

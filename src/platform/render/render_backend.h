@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct ImageData;
 // drives it in this order each frame: beginFrame, renderShadows, for each camera drawPass
 // (and blits from image effects), beginOverlay ... endOverlay, present. Blits and clears may
 // also come at any other time of the frame (Graphics).
+// What a renderer's warm-up prepares: materials as meshes and as particles draw them.
+struct WarmUpSet {
+    std::vector<std::shared_ptr<const Material>> meshes;
+    std::vector<std::shared_ptr<const Material>> particles;
+};
+
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
@@ -66,6 +73,10 @@ class RenderBackend {
     // backend that need not keep it may draw the UI straight into the window, a full-screen
     // pass less.
     virtual void keepPicture(bool) {}
+    // Between frames: builds what drawing these materials, the frame's own passes and the UI
+    // build at their first use (programs, and a driver's per-state code), drawing nothing that
+    // is ever shown, so that the frames which first draw them do not pay for it.
+    virtual void warmUp(const WarmUpSet&) {}
 };
 
 }  // namespace engine

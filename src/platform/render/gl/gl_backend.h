@@ -36,6 +36,8 @@ class GlRenderBackend : public RenderBackend {
     // default), or drawn straight into the window, a full-screen pass less (a run that takes
     // no screenshots). readScreen() reads nothing while the picture is not kept.
     void keepPicture(bool keep) override;
+    // Draws each material and each pass of a frame once, unseen (gl_warm_up.cpp).
+    void warmUp(const WarmUpSet& set) override;
     bool keepsPicture() const { return keepsPicture_; }
     // Keeps the quality tier fixed (benchmarks and comparisons); -1 hands it back to the
     // governor.
@@ -92,6 +94,8 @@ class GlRenderBackend : public RenderBackend {
     // lightShading: the shader's LIGHT_SHADING variant.
     void drawFullScreen(const Texture& source, const Shader& shader, const PropertyBlock* values,
                         bool lightShading = false);
+    // The UI's kinds of drawing (plain, image, shape, text), each over one pixel.
+    void warmUpOverlay();
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderTexture> picture_;        // what cameras draw into

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/gl/gl_context.h"
+#include "platform/render/gl/texture_upload.h"
 
 namespace engine::gl {
 namespace {
@@ -47,10 +49,7 @@ GLuint uploadImage(const Texture2D& t) {
     for (int y = 0; y < t.height(); ++y)
         std::copy_n(t.pixels().data() + size_t(t.height() - 1 - y) * row, row,
                     flipped.data() + size_t(y) * row);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadRgba8Mipmapped(t.width(), t.height(), std::move(flipped));
     return id;
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "platform/render/font.h"
 #include "platform/render/gl/gl_objects.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/painter_shader.h"
+#include "platform/render/gl/texture_upload.h"
 #include "platform/resources/image_data.h"
 
 namespace engine::gl {
@@ -202,10 +204,7 @@ GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
                     flipped.data() + size_t(y) * row);
     // The texture holds them now; a loaded image decodes them again if it is uploaded again.
     image.dropPixels();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadRgba8Mipmapped(image.width, image.height, std::move(flipped));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -73,7 +73,13 @@ void collectUniforms(GlProgram& p) {
     }
 }
 
+size_t gProgramsCompiled = 0;
+
 }  // namespace
+
+size_t programsCompiled() {
+    return gProgramsCompiled;
+}
 
 GlProgram::~GlProgram() {
     if (context == liveContext() && id) glDeleteProgram(id);
@@ -85,6 +91,7 @@ GlProgram& programFor(const Shader& shader, bool lightShading) {
     std::unique_ptr<GlProgram>& slot = set->variants[lightShading ? 1 : 0];
     if (slot) return *slot;
     slot = std::make_unique<GlProgram>();
+    ++gProgramsCompiled;
     GlProgram* p = slot.get();
     p->context = liveContext();
     const GLuint vs = compile(GL_VERTEX_SHADER, shader.source, shader.name, lightShading);

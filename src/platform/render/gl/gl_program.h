@@ -39,6 +39,9 @@ struct GlProgram : GpuObject {
 // LIGHT_SHADING defined (the lighter quality tiers). A shader that fails to compile is
 // reported once (with the driver's log) and yields a program with ok == false.
 GlProgram& programFor(const Shader& shader, bool lightShading = false);
+// How many programs programFor has compiled in this process (a frame after a warm-up that
+// covered it compiles none).
+size_t programsCompiled();
 
 // Texture units below this are for material textures; the shadow map has its own unit.
 constexpr GLint kShadowUnit = 15;
