@@ -16,6 +16,12 @@ set(GLIMMET_TEST_PROGRAMS "" CACHE STRING "Build only these test programs (empty
 # its own, a function that both emit (an inline function, a template) runs the game's copy.
 add_library(glimmet_test_flags INTERFACE)
 target_compile_options(glimmet_test_flags INTERFACE $<$<CONFIG:Release>:-O0>)
+# The tools' and the fuzz replays' own sources compile at -O1 in the release build, for the same
+# reason; -O1, not -O0, keeps the optimiser's macros of the precompiled header they share with
+# the game's libraries.
+add_library(glimmet_tool_flags INTERFACE)
+target_compile_options(glimmet_tool_flags INTERFACE $<$<CONFIG:Release>:-O1>)
+
 function(glimmet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;GROUP" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
