@@ -10,10 +10,18 @@ include(GoogleTest)
 # ThreadSanitizer build runs those that use other threads); the others stay out of the build.
 set(GLIMMET_TEST_PROGRAMS "" CACHE STRING "Build only these test programs (empty: all)")
 
-# In the release build the test programs' own sources compile at -O1: they are more than half of
-# its compile time, and the code they test, in the game's libraries, keeps the release flags.
+# In the release build the test programs' own sources compile without
+# optimisation: at -O1 they were three fifths of that build's compile time. The code they test
+# keeps the release flags, and since a program links the objects of the game's libraries before
+# its own, a function that both emit (an inline function, a template) runs the game's copy.
 add_library(glimmet_test_flags INTERFACE)
-target_compile_options(glimmet_test_flags INTERFACE $<$<CONFIG:Release>:-O1>)
+target_compile_options(glimmet_test_flags INTERFACE $<$<CONFIG:Release>:-O0>)
+# The tools' and the fuzz replays' own sources compile at -O1 in the release build, for the same
+# reason; -O1, not -O0, keeps the optimiser's macros of the precompiled header they share with
+# the game's libraries.
+add_library(glimmet_tool_flags INTERFACE)
+target_compile_options(glimmet_tool_flags INTERFACE $<$<CONFIG:Release>:-O1>)
+
 function(glimmet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;GROUP" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
