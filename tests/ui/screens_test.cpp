@@ -5,6 +5,7 @@
 #include "harness.h"
 #include "platform/core/time.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/rect_transform.h"
 #include "platform/widgets/text.h"
 #include "play/new_trajectory.h"
 #include "shop/user_data.h"
@@ -149,7 +150,16 @@ TEST_F(ScreensTest, PauseThenHomeKeepsTheStageAsItIs) {
 
 TEST_F(ScreensTest, TheWinScreenClaimsTheStagesGemsOnceAndBuildsTheNextStage) {
     boot();
+    // The menu's title as it first shows: the way back must show it the same, although
+    // leaving for play moved it up and faded its tagline.
+    engine::GameObject& title = *ui->uiMainMenu->gameObject().find("Title");
+    const auto titleLook = [&] {
+        return glm::vec3(title.getComponent<engine::RectTransform>()->anchoredPosition(),
+                         title.find("Tagline")->getComponent<engine::Text>()->color.a);
+    };
+    const glm::vec3 firstLook = titleLook();
     startPlay();
+    EXPECT_NE(titleLook(), firstLook);
     ui->tempGems = 5;
     gm->currSection = int(gm->sections.size()) - 1;
     ui->WinGame();
@@ -169,6 +179,7 @@ TEST_F(ScreensTest, TheWinScreenClaimsTheStagesGemsOnceAndBuildsTheNextStage) {
     EXPECT_EQ(UserData::Load().gem, 25);
     EXPECT_EQ(ui->tempGems, 0);
     EXPECT_EQ(ui->uiCurrency->currency->text, "25");
+    EXPECT_EQ(titleLook(), firstLook);
     ASSERT_TRUE(h->runUntil([&] { return gm->currStage == 2; }, 300)) << "the next stage";
 }
 
