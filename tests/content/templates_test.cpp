@@ -3,12 +3,14 @@
 
 #include "content_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/resources/resources.h"
 #include "play/ball.h"
 #include "play/catcher.h"
 #include "play/glimmet_obstacle.h"
@@ -143,6 +145,45 @@ TEST_F(PlayerTest, HasTheEquipmentSlotsOnTheBodyParts) {
     EXPECT_TRUE(player->find("Character/Body/ArmR/RightHand"));
     EXPECT_TRUE(player->find("Character/Body/ArmL/LeftHand"));
     EXPECT_TRUE(player->find("Character/Body/Neck/Head"));
+}
+
+// A screen shown again looks as it did the first time: whatever its other clips leave
+// changed and in view (leaving moves, fades or shrinks parts of it), the clip it enters with
+// sets again. The loading screen shows once, at start-up.
+TEST_F(ContentTest, ScreensShownAgainLookAsTheyFirstDid) {
+    using engine::ClipCurve;
+    const auto key = [](const ClipCurve& c) {
+        return c.path + " " + c.component + "." + c.channel;
+    };
+    for (const std::string& path : templatesIn("Animators/UI")) {
+        if (path == "Animators/UI/Loading") continue;
+        const auto controller = engine::Resources::load<engine::AnimatorController>(path);
+        ASSERT_TRUE(controller) << path;
+        for (const engine::AnimatorLayer& layer : controller->layers) {
+            const engine::AnimatorState& entry = layer.states[size_t(layer.entry)];
+            if (entry.name != "Show") continue;
+            std::set<std::string> shown;
+            for (const ClipCurve& c : entry.clip->curves) shown.insert(key(c));
+            for (const engine::AnimatorState& state : layer.states) {
+                // What a clip hides at its end may stay as the clip left it.
+                std::vector<std::string> hidden;
+                for (const ClipCurve& c : state.clip->curves)
+                    if (c.property == engine::ClipProperty::Active &&
+                        c.curve.keys().back().value.x < 0.5f)
+                        hidden.push_back(c.path);
+                const auto inView = [&](const std::string& p) {
+                    return std::none_of(hidden.begin(), hidden.end(), [&](const std::string& h) {
+                        return p == h || p.rfind(h + "/", 0) == 0;
+                    });
+                };
+                for (const ClipCurve& c : state.clip->curves)
+                    if (inView(c.path))
+                        EXPECT_TRUE(shown.count(key(c)))
+                            << path << ": " << state.name << " animates " << key(c)
+                            << ", which Show leaves as it is";
+            }
+        }
+    }
 }
 
 TEST_F(ContentTest, BallIsATaggedSphereWithAFreeBodyWithoutGravity) {
