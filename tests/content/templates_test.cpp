@@ -176,11 +176,11 @@ TEST_F(ContentTest, ScreensShownAgainLookAsTheyFirstDid) {
                         return p == h || p.rfind(h + "/", 0) == 0;
                     });
                 };
-                for (const ClipCurve& c : state.clip->curves)
-                    if (inView(c.path))
-                        EXPECT_TRUE(shown.count(key(c)))
-                            << path << ": " << state.name << " animates " << key(c)
-                            << ", which Show leaves as it is";
+                for (const ClipCurve& c : state.clip->curves) {
+                    if (!inView(c.path)) continue;
+                    EXPECT_TRUE(shown.count(key(c))) << path << ": " << state.name << " animates "
+                                                     << key(c) << ", which Show leaves as it is";
+                }
             }
         }
     }
