@@ -229,6 +229,14 @@ TEST_F(TemplateTest, APreparedInstanceEqualsOneBuiltWhenInstantiated) {
     HookLog::log = nullptr;
 }
 
+// The template's tree prepared whole, with no frames between its parts.
+PreparedInstance prepareWhole(const Template& source) {
+    InstancePreparation building(source);
+    while (!building.step()) {
+    }
+    return building.take();
+}
+
 // Dropped unused, a prepared tree leaves nothing and runs no hook; a template that cannot be
 // built prepares nothing, with the one error line instantiate would give.
 TEST_F(TemplateTest, APreparedInstanceDroppedOrFailedLeavesNothing) {
@@ -236,10 +244,10 @@ TEST_F(TemplateTest, APreparedInstanceDroppedOrFailedLeavesNothing) {
     HookLog::log = &hooks;
     write("Prefabs/Good", R"({"name": "Good", "components": [{"type": "TestHookLog"}],
         "children": [{"name": "Kid", "components": [{"type": "TestHookLog"}]}]})");
-    { const PreparedInstance unused = prepare(*Resources::load<Template>("Prefabs/Good")); }
+    { const PreparedInstance unused = prepareWhole(*Resources::load<Template>("Prefabs/Good")); }
     write("Prefabs/Bad", R"({"name": "X", "children": [{"name": "Y", "components": [
         {"type": "TestPointer", "target": {"ref": "Nowhere"}}]}]})");
-    PreparedInstance bad = prepare(*Resources::load<Template>("Prefabs/Bad"));
+    PreparedInstance bad = prepareWhole(*Resources::load<Template>("Prefabs/Bad"));
     EXPECT_FALSE(bad);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Prefabs/Bad"), std::string::npos) << errors[0];

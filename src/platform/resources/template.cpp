@@ -325,24 +325,17 @@ struct Placement {
     glm::quat rotation;
 };
 
-// Builds source's tree (detached when `detached` is given), named as an instance; on an error
-// logs it and leaves nothing behind.
-GameObject* buildInstance(Scene& scene, const Template& source,
-                          Scene::DetachedTree* detached = nullptr) {
+// Builds source's tree, named as an instance; on an error logs it and leaves nothing behind.
+GameObject* buildInstance(Scene& scene, const Template& source) {
     // Built at the root and hooked in at the end, so the tree gets no hooks until complete.
     Builder builder(scene);
     BuildContext top;
     top.file = source.path;
-    if (detached) scene.beginDetached(*detached);
     builder.buildFile(source, nullptr, 0, top, "");
-    if (detached) scene.endDetached();
     GameObject* root = builder.takeRoot();
     if (!top.error.empty() || !root) {
         logError("template '" + source.path + "': " + top.error);
-        if (detached)
-            *detached = {};
-        else if (root)
-            scene.destroyImmediate(*root);
+        if (root) scene.destroyImmediate(*root);
         return nullptr;
     }
     root->setName(root->name() + "(Clone)");
@@ -375,13 +368,6 @@ GameObject* instantiate(const Template& source, GameObject* parent, const glm::v
                         const glm::quat& rotation) {
     const Placement placement{position, rotation};
     return instantiateImpl(source, parent, &placement);
-}
-
-PreparedInstance prepare(const Template& source) {
-    PreparedInstance prepared;
-    prepared.path_ = source.path;
-    buildInstance(Engine::current().scene(), source, &prepared.tree_);
-    return prepared;
 }
 
 struct InstancePreparation::State {

@@ -79,15 +79,11 @@ class PreparedInstance {
 
   private:
     friend class InstancePreparation;
-    friend PreparedInstance prepare(const Template& source);
     friend GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent);
     std::string path_;
     Scene::DetachedTree tree_;
 };
 
-// Builds the template's tree for a later instantiate(); on an error the error line of
-// instantiate() is logged and the result is empty.
-PreparedInstance prepare(const Template& source);
 // Prepares an instance a few objects at a time, so that a big tree is built over several
 // frames: each step() builds the next part (the root with its components; then each child of
 // the root, or each grandchild under a child that has several); true once the tree is
