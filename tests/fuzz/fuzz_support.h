@@ -26,6 +26,10 @@ inline std::string_view text(const uint8_t* data, size_t size) {
 // Engine log lines are expected for bad input; they would only slow the run down.
 void silenceLog();
 
+// A scratch folder of this run, `<base>/<name>-<pid>`, emptied now and removed when the run
+// exits normally (a crashed run keeps it for a look).
+std::filesystem::path scratchDir(const std::filesystem::path& base, std::string_view name);
+
 [[noreturn]] inline void broken(const char* what, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
     std::abort();

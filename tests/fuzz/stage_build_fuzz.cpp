@@ -1,7 +1,6 @@
 // A whole stage built from a stage file over the shipped templates, as the game builds one:
 // the file is read from the data folder, every object instantiated and placed, and a few
 // frames of play run. Whatever the file holds, the build ends and nothing crashes.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +15,8 @@
 namespace {
 
 std::filesystem::path dataRoot() {
-    static const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                              ("glimmet-fuzz-stages-" + std::to_string(::getpid()));
+    static const std::filesystem::path root =
+        fuzz::scratchDir(std::filesystem::temp_directory_path(), "glimmet-fuzz-stages");
     return root;
 }
 

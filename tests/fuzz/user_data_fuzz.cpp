@@ -1,7 +1,6 @@
 // The saved player record read from any stored text: it reads (whole, in part, or as a new
 // record) within range; what it writes reads back to the same text; and a Save followed by a
 // Load gives the same record.
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -26,10 +25,9 @@ engine::Engine* gEngine = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every input saves (a synchronous commit): memory-backed files keep that quick.
     const std::filesystem::path shm = "/dev/shm";
-    const auto dir =
-        (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
-        ("glimmet-fuzz-record-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const auto dir = fuzz::scratchDir(
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path(),
+        "glimmet-fuzz-record");
     auto opened = engine::KeyValueStore::open(dir / "store.sqlite3");
     FUZZ_CHECK(opened);
     gStore = std::move(opened.store);
