@@ -204,6 +204,11 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
     EXPECT_EQ(shadeAt(later, postMiddle), shadeAt(before, postMiddle));
     EXPECT_LT(shadeAt(later, postMiddle), shadeAt(later, first) * 85 / 100);
     EXPECT_LT(shadeAt(later, third), shadeAt(after, third) * 85 / 100);
+    // Back where it was, drawn over the still casters' depth as a mover: the same picture as
+    // when all were drawn as still ones, texel for texel.
+    ball->transform().setPosition(first);
+    const ImageData back = frame();
+    EXPECT_EQ(back.rgba, before.rgba);
 }
 
 TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {

@@ -114,6 +114,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &stillMap_);
     glDeleteFramebuffers(1, &stillFbo_);
+    glDeleteSamplers(1, &depthSampler_);
     glDeleteBuffers(1, &particleVbo_);
     glDeleteBuffers(1, &particleEbo_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -240,15 +241,47 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(plan.still);
     }
-    // A depth copy between maps of one size and format: a plain memory copy for most drivers.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
-                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    copyStillDepth();
+    glUseProgram(p.id);
+    uniform(p.viewProjection, light.worldToShadow);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_LEQUAL);
     draw(plan.moving);
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderBackend::copyStillDepth() {
+    // Drawn, not blitted: a software rasteriser (llvmpipe) copies depth between textures on
+    // the CPU, which first waits for every pass still queued, the last frame's included, and so
+    // keeps it from drawing this frame while it rasterises the last one.
+    const GlProgram& p = gl::programFor(gl::depthCopyShader());
+    if (!p.ok) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    if (!depthSampler_) {
+        // The maps compare depths when the 3-D passes sample them; the copy reads them plainly.
+        glGenSamplers(1, &depthSampler_);
+        glSamplerParameteri(depthSampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        glSamplerParameteri(depthSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(depthSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glUseProgram(p.id);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);  // a disabled depth test would write no depth
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, stillMap_);
+    glBindSampler(0, depthSampler_);
+    const gl::GlMesh& m = gl::meshFor(*fullScreen_);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindSampler(0, 0);
 }
 
 void GlRenderBackend::bindTarget(RenderTexture& target, bool keepContents) {
