@@ -241,8 +241,12 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(plan.still);
     }
+    // The map holds the still casters' depth but where the movers drawn into it last time
+    // were: only there does it need the still depth back (all of it after a redraw).
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    copyStillDepth();
+    const glm::ivec4 movers = footprint(light, plan.moving);
+    copyStillDepth(plan.redrawStill ? glm::ivec4(0, 0, shadowSize_, shadowSize_) : moversDrawn_);
+    moversDrawn_ = movers;
     glUseProgram(p.id);
     uniform(p.viewProjection, light.worldToShadow);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -252,15 +256,33 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderBackend::copyStillDepth() {
+glm::ivec4 GlRenderBackend::footprint(const LightSetup& light,
+                                      const std::vector<size_t>& casters) const {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const size_t i : casters) {
+        const DrawItem& c = light.casters[i];
+        const Bounds b = c.mesh->bounds().transformed(light.worldToShadow * c.model);
+        lo = glm::min(lo, glm::vec2(b.min));
+        hi = glm::max(hi, glm::vec2(b.max));
+    }
+    if (lo.x > hi.x) return {0, 0, 0, 0};
+    // Clip space to texels, a texel wider on each side against rounding.
+    const float half = 0.5f * float(shadowSize_);
+    const glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor((lo + 1.0f) * half)) - 1, 0, shadowSize_);
+    const glm::ivec2 z = glm::clamp(glm::ivec2(glm::ceil((hi + 1.0f) * half)) + 1, 0, shadowSize_);
+    return {a.x, a.y, z.x - a.x, z.y - a.y};
+}
+
+void GlRenderBackend::copyStillDepth(glm::ivec4 region) {
+    if (region.z <= 0 || region.w <= 0) return;
     // Drawn, not blitted: a software rasteriser (llvmpipe) copies depth between textures on
     // the CPU, which first waits for every pass still queued, the last frame's included, and so
     // keeps it from drawing this frame while it rasterises the last one.
     const GlProgram& p = gl::programFor(gl::depthCopyShader());
     if (!p.ok) {
+        const glm::ivec4 r(region.x, region.y, region.x + region.z, region.y + region.w);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         return;
     }
     if (!depthSampler_) {
@@ -279,8 +301,11 @@ void GlRenderBackend::copyStillDepth() {
     glBindTexture(GL_TEXTURE_2D, stillMap_);
     glBindSampler(0, depthSampler_);
     const gl::GlMesh& m = gl::meshFor(*fullScreen_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x, region.y, region.z, region.w);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
 }
 
