@@ -535,6 +535,13 @@ TEST_F(WarmUpTest, TheFirstFrameAfterAWarmUpCompilesNothingAndShowsNothingOfIt) 
         const ImageData cold = firstFrame(tier, keep, false, coldCompiles);
         engine_.reset();
         const ImageData warm = firstFrame(tier, keep, true, warmCompiles);
+        // Nor do the frames after it in which a caster moves over the still ones' shadows.
+        const size_t compiled = gl::programsCompiled();
+        for (const float x : {-1.0f, -1.5f, -2.0f}) {
+            scene().find("Ball")->transform().setPosition({x, 1, 0});
+            windowPicture(*engine_, *backend_);
+        }
+        EXPECT_EQ(gl::programsCompiled(), compiled);
         engine_.reset();
         EXPECT_GT(coldCompiles, 3u);  // the scene needs programs of its own
         EXPECT_EQ(warmCompiles, 0u);

@@ -237,20 +237,25 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
         }
     };
     if (plan.redrawStill) {
+        // The still casters go into both maps: a copy from the kept map drawn just now would
+        // have a software rasteriser (llvmpipe) wait until it is rasterised, and all before it.
         glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(plan.still);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(plan.still);
+    } else {
+        // The map holds the still casters' depth but where the movers drawn into it last time
+        // were: only there does it need the still depth back.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        copyStillDepth(moversDrawn_);
+        glUseProgram(p.id);
+        uniform(p.viewProjection, light.worldToShadow);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_LEQUAL);
     }
-    // The map holds the still casters' depth but where the movers drawn into it last time
-    // were: only there does it need the still depth back (all of it after a redraw).
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    const glm::ivec4 movers = footprint(light, plan.moving);
-    copyStillDepth(plan.redrawStill ? glm::ivec4(0, 0, shadowSize_, shadowSize_) : moversDrawn_);
-    moversDrawn_ = movers;
-    glUseProgram(p.id);
-    uniform(p.viewProjection, light.worldToShadow);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glDepthFunc(GL_LEQUAL);
+    moversDrawn_ = footprint(light, plan.moving);
     draw(plan.moving);
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
