@@ -236,12 +236,14 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
             queued(size_t(m.indexCount) / 3);
         }
     };
-    if (plan.redrawStill) {
+    if (plan.redrawStill || plan.fresh) {
         // The still casters go into both maps: a copy from the kept map drawn just now would
         // have a software rasteriser (llvmpipe) wait until it is rasterised, and all before it.
-        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        draw(plan.still);
+        if (plan.redrawStill) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw(plan.still);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(plan.still);

@@ -46,7 +46,7 @@ void GlRenderBackend::warmUp(const WarmUpSet& set) {
     beginFrame();
     const QualityTier q = quality();
 
-    // Shadows: the caster program into both depth maps, at the size play will use.
+    // Shadows: the caster program into the shadow map, at the size play will use.
     LightSetup light;
     light.shadows = q.shadowMapSize > 0;
     light.shadowMapSize = q.shadowMapSize;
