@@ -204,6 +204,11 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
     EXPECT_EQ(shadeAt(later, postMiddle), shadeAt(before, postMiddle));
     EXPECT_LT(shadeAt(later, postMiddle), shadeAt(later, first) * 85 / 100);
     EXPECT_LT(shadeAt(later, third), shadeAt(after, third) * 85 / 100);
+    // Back where it was, drawn over the still casters' depth as a mover: the same picture as
+    // when all were drawn as still ones, texel for texel.
+    ball->transform().setPosition(first);
+    const ImageData back = frame();
+    EXPECT_EQ(back.rgba, before.rgba);
 }
 
 TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {
@@ -530,6 +535,13 @@ TEST_F(WarmUpTest, TheFirstFrameAfterAWarmUpCompilesNothingAndShowsNothingOfIt) 
         const ImageData cold = firstFrame(tier, keep, false, coldCompiles);
         engine_.reset();
         const ImageData warm = firstFrame(tier, keep, true, warmCompiles);
+        // Nor do the frames after it in which a caster moves over the still ones' shadows.
+        const size_t compiled = gl::programsCompiled();
+        for (const float x : {-1.0f, -1.5f, -2.0f}) {
+            scene().find("Ball")->transform().setPosition({x, 1, 0});
+            windowPicture(*engine_, *backend_);
+        }
+        EXPECT_EQ(gl::programsCompiled(), compiled);
         engine_.reset();
         EXPECT_GT(coldCompiles, 3u);  // the scene needs programs of its own
         EXPECT_EQ(warmCompiles, 0u);

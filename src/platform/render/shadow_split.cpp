@@ -36,7 +36,18 @@ ShadowCasterSplit::Plan ShadowCasterSplit::plan(std::vector<ShadowCaster> caster
         p.unchanged = true;
         return p;
     }
-    if (!sameMap) keptValid_ = false;
+    if (!sameMap) {
+        // Every texel is stale. A kept map drawn now would last only until the view moves on
+        // again (a camera in motion moves it every frame): it waits for a frame that keeps it.
+        keptValid_ = false;
+        kept_.clear();
+        p.fresh = true;
+        for (size_t i = 0; i < casters.size(); ++i) p.moving.push_back(i);
+        last_ = std::move(casters);
+        size_ = mapSize;
+        view_ = view;
+        return p;
+    }
     std::vector<ShadowCaster> now = casters, before = std::move(last_);
     std::sort(now.begin(), now.end(), keyLess);
     std::sort(before.begin(), before.end(), keyLess);

@@ -27,13 +27,15 @@ class ShadowCasterSplit {
     struct Plan {
         bool unchanged = false;      // the shadow map drawn last holds: draw nothing
         bool redrawStill = false;    // clear the kept map and draw `still` into it first
+        bool fresh = false;          // the size or view changed: draw all into a cleared map
         std::vector<size_t> still;   // indices into the frame's casters (when redrawn)
         std::vector<size_t> moving;  // drawn over a copy of the kept map
     };
 
     // The plan for this frame's casters, into a map of `mapSize` texels with `view` as its
-    // projection. The kept map is redrawn when one of its casters moved or went, when the
-    // size or view changed, or when enough casters that stand still are outside it.
+    // projection. The kept map is redrawn when one of its casters moved or went, at the first
+    // frame that keeps a new size or view, or when enough casters that stand still are
+    // outside it.
     Plan plan(std::vector<ShadowCaster> casters, int mapSize, const glm::mat4& view);
 
   private:

@@ -84,6 +84,19 @@ void main() {
     return s;
 }
 
+const Shader& depthCopyShader() {
+    // Texel for texel: the source and the target have the same size.
+    static const Shader& s = build("Hidden/DepthCopy", R"(
+#pragma cull off
+#include "Engine/Blit.glsl"
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+void main() { gl_FragDepth = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).r; }
+#endif
+)");
+    return s;
+}
+
 const Shader& shadowCasterShader() {
     static const Shader& s = build("Hidden/ShadowCaster", R"(
 #pragma cull off

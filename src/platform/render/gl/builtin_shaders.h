@@ -9,5 +9,7 @@ namespace engine::gl {
 const Shader& copyShader();          // a plain blit of "_MainTex"
 const Shader& fxaaShader();          // "_MainTex" with its edges smoothed
 const Shader& shadowCasterShader();  // depth only, for the shadow map
+// The depth of the texture on unit 0 (sampled without comparison) into the bound target's.
+const Shader& depthCopyShader();
 
 }  // namespace engine::gl

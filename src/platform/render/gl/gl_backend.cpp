@@ -114,6 +114,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &stillMap_);
     glDeleteFramebuffers(1, &stillFbo_);
+    glDeleteSamplers(1, &depthSampler_);
     glDeleteBuffers(1, &particleVbo_);
     glDeleteBuffers(1, &particleEbo_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -235,20 +236,84 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
             queued(size_t(m.indexCount) / 3);
         }
     };
-    if (plan.redrawStill) {
-        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+    if (plan.redrawStill || plan.fresh) {
+        // The still casters go into both maps: a copy from the kept map drawn just now would
+        // have a software rasteriser (llvmpipe) wait until it is rasterised, and all before it.
+        if (plan.redrawStill) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw(plan.still);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(plan.still);
+    } else {
+        // The map holds the still casters' depth but where the movers drawn into it last time
+        // were: only there does it need the still depth back.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        copyStillDepth(moversDrawn_);
+        glUseProgram(p.id);
+        uniform(p.viewProjection, light.worldToShadow);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_LEQUAL);
     }
-    // A depth copy between maps of one size and format: a plain memory copy for most drivers.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
-                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    moversDrawn_ = footprint(light, plan.moving);
     draw(plan.moving);
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+glm::ivec4 GlRenderBackend::footprint(const LightSetup& light,
+                                      const std::vector<size_t>& casters) const {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const size_t i : casters) {
+        const DrawItem& c = light.casters[i];
+        const Bounds b = c.mesh->bounds().transformed(light.worldToShadow * c.model);
+        lo = glm::min(lo, glm::vec2(b.min));
+        hi = glm::max(hi, glm::vec2(b.max));
+    }
+    if (lo.x > hi.x) return {0, 0, 0, 0};
+    // Clip space to texels, a texel wider on each side against rounding.
+    const float half = 0.5f * float(shadowSize_);
+    const glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor((lo + 1.0f) * half)) - 1, 0, shadowSize_);
+    const glm::ivec2 z = glm::clamp(glm::ivec2(glm::ceil((hi + 1.0f) * half)) + 1, 0, shadowSize_);
+    return {a.x, a.y, z.x - a.x, z.y - a.y};
+}
+
+void GlRenderBackend::copyStillDepth(glm::ivec4 region) {
+    if (region.z <= 0 || region.w <= 0) return;
+    // Drawn, not blitted: a software rasteriser (llvmpipe) copies depth between textures on
+    // the CPU, which first waits for every pass still queued, the last frame's included, and so
+    // keeps it from drawing this frame while it rasterises the last one.
+    const GlProgram& p = gl::programFor(gl::depthCopyShader());
+    if (!p.ok) {
+        const glm::ivec4 r(region.x, region.y, region.x + region.z, region.y + region.w);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    if (!depthSampler_) {
+        // The maps compare depths when the 3-D passes sample them; the copy reads them plainly.
+        glGenSamplers(1, &depthSampler_);
+        glSamplerParameteri(depthSampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        glSamplerParameteri(depthSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(depthSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glUseProgram(p.id);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);  // a disabled depth test would write no depth
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, stillMap_);
+    glBindSampler(0, depthSampler_);
+    const gl::GlMesh& m = gl::meshFor(*fullScreen_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x, region.y, region.z, region.w);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_SCISSOR_TEST);
+    glBindSampler(0, 0);
 }
 
 void GlRenderBackend::bindTarget(RenderTexture& target, bool keepContents) {

@@ -85,6 +85,11 @@ class GlRenderBackend : public RenderBackend {
     // Makes the shadow map and the still casters' map `size` texels square.
     void ensureShadowMap(int size);
     static void makeDepthMap(int size, GLuint& fbo, GLuint& map);
+    // The rectangle of shadow map texels (x, y, width, height) that these of the light's
+    // casters may cover.
+    glm::ivec4 footprint(const LightSetup& light, const std::vector<size_t>& casters) const;
+    // Draws the still casters' depth into the bound shadow map's, within `region` (texels).
+    void copyStillDepth(glm::ivec4 region);
     // Binds a render texture for drawing; keepContents: the pass draws over what is there.
     void bindTarget(RenderTexture& target, bool keepContents);
     void applyState(const Shader& shader);
@@ -110,6 +115,8 @@ class GlRenderBackend : public RenderBackend {
     std::unique_ptr<gl::GlPainter> painter_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;  // what the 3-D passes read
     GLuint stillFbo_ = 0, stillMap_ = 0;    // the casters that stand still, kept
+    GLuint depthSampler_ = 0;               // reads a map's depth without comparing
+    glm::ivec4 moversDrawn_{0};             // texels of the shadow map that movers drew over
     int shadowSize_ = 0;
     bool shadowReady_ = false;
     // A software rasteriser (Mesa's llvmpipe) keeps every triangle of a pass, set up and

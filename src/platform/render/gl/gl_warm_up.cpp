@@ -46,7 +46,7 @@ void GlRenderBackend::warmUp(const WarmUpSet& set) {
     beginFrame();
     const QualityTier q = quality();
 
-    // Shadows: the caster program into both depth maps, at the size play will use.
+    // Shadows: the caster program into the shadow map, at the size play will use.
     LightSetup light;
     light.shadows = q.shadowMapSize > 0;
     light.shadowMapSize = q.shadowMapSize;
@@ -55,7 +55,12 @@ void GlRenderBackend::warmUp(const WarmUpSet& set) {
     caster.mesh = &speck();
     caster.material = Material::defaultLit().get();
     light.casters = {caster};
-    if (light.shadows) renderShadows(light);
+    if (light.shadows) {
+        renderShadows(light);
+        // And what takes the still casters' depth back where movers were, over one texel.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        copyStillDepth({0, 0, 1, 1});
+    }
 
     // The 3-D pass into the screen picture (image effects draw into pictures of its format).
     CameraPass pass;
