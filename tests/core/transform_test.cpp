@@ -129,6 +129,63 @@ TEST(TransformTest, RememberedWorldPlacementFollowsEveryChangeAbove) {
     EXPECT_EQ(t.worldStamp(), stamp);
 }
 
+TEST(TransformTest, WritingTheHeldValueIsNoChange) {
+    Engine engine;
+    GameObject& parent = engine.scene().createObject("P");
+    GameObject& child = engine.scene().createObject("C", &parent);
+    engine::Transform& t = parent.transform();
+    t.setLocalPosition({1, 2, 3});
+    t.setLocalEulerAngles({10, 20, 30});
+    t.setLocalScale({2, 2, 2});
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"same position", [&] { t.setLocalPosition(t.localPosition()); }, false},
+        {"same rotation", [&] { t.setLocalRotation(t.localRotation()); }, false},
+        {"same angles",
+         [&] {
+             t.setLocalEulerAngles({10, 20, 30});
+         },
+         false},
+        {"same scale",
+         [&] {
+             t.setLocalScale({2, 2, 2});
+         },
+         false},
+        {"new position",
+         [&] {
+             t.setLocalPosition({0.0f, 2, 4});
+         },
+         true},
+        // Bit for bit: the other zero is a write.
+        {"negative zero",
+         [&] {
+             t.setLocalPosition({-0.0f, 2, 4});
+         },
+         true},
+        {"back to zero",
+         [&] {
+             t.setLocalPosition({0.0f, 2, 4});
+         },
+         true},
+        {"new scale",
+         [&] {
+             t.setLocalScale({2, 3, 2});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t version = t.version();
+        const uint64_t below = child.transform().worldStamp();
+        c.write();
+        EXPECT_EQ(t.version() != version, c.changes) << c.what;
+        EXPECT_EQ(child.transform().worldStamp() != below, c.changes) << c.what;
+    }
+}
+
 TEST(TransformTest, LookAtPointsForwardAtTheTarget) {
     Engine engine;
     GameObject& go = engine.scene().createObject("A");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "physics_fixture.h"
@@ -110,6 +111,48 @@ TEST_F(ContactTest, TriggerIsEnteredOnceWhileABallPassesThroughWithoutBeingPushe
     EXPECT_EQ(ballLog.triggers[0].get(), gate.getComponent<BoxCollider>());
     EXPECT_TRUE(gateLog.contacts.empty());
     EXPECT_TRUE(ballLog.contacts.empty());
+}
+
+// A standing collider on an animated object moves once a frame: some steps move it, some do
+// not. It must meet what it reaches when it reaches it, as often as it comes back, and may go
+// away while it moves.
+TEST_F(ContactTest, AStandingColliderMovedEveryOtherStepMeetsWhatItReachesEachTime) {
+    floor();
+    GameObject& b = ball("Ball", {0, 0.25f, 0});
+    RigidBody& rb = *b.getComponent<RigidBody>();
+    auto& ballLog = b.addComponent<ContactRecorder>();
+    GameObject& paddle = box("Paddle", {-3, 0.5f, 0}, {0.5f, 1, 2});
+    GameObject& passer = box("Passer", {0, 0.5f, 5}, {0.5f, 1, 0.5f});
+    ASSERT_GT(stepUntil([&] { return rb.isSleeping(); }, 300), 0);
+    const auto paddleContacts = [&] {
+        return std::count_if(ballLog.contacts.begin(), ballLog.contacts.end(),
+                             [&](const Collision& c) { return c.gameObject.get() == &paddle; });
+    };
+    // Moves of 0.1 every other step: its face (at -2.75) reaches the ball's (at -0.25) on
+    // the 25th.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto before = paddleContacts();
+        int metAt = -1;
+        for (int move = 1; move <= 40 && metAt < 0; ++move) {
+            paddle.transform().setPosition({-3 + 0.1f * float(move), 0.5f, 0});
+            // Another mover goes away mid-way.
+            if (round == 0 && move < 10) passer.transform().setPosition({0.1f * move, 0.5f, 5});
+            if (round == 0 && move == 10) scene().destroy(passer);
+            steps(1);
+            if (paddleContacts() > before) metAt = move;
+            steps(1);
+            if (paddleContacts() > before && metAt < 0) metAt = move;
+        }
+        EXPECT_GE(metAt, 24);
+        EXPECT_LE(metAt, 26);
+        EXPECT_FALSE(rb.isSleeping());
+        // The paddle back far behind, the ball back at rest where it was, asleep.
+        paddle.transform().setPosition({-3, 0.5f, 0});
+        b.transform().setPosition({0, 0.25f, 0});
+        rb.setVelocity({0, 0, 0});
+        ASSERT_GT(stepUntil([&] { return rb.isSleeping(); }, 300), 0);
+    }
 }
 
 TEST_F(ContactTest, HandlersMayRemoveBodiesAndCollidersDuringDelivery) {

@@ -144,6 +144,49 @@ TEST_F(QueryTest, SphereOverlapAndSphereCastFindWhatAPathWouldTouch) {
     EXPECT_EQ(around(4.6f, Layers::mask({"Environment"})), std::vector<std::string>{"Wall"});
 }
 
+// A body is looked into only for the parts on the masked layers; the others let queries pass.
+TEST_F(QueryTest, ABodyAnswersByThePartsOnTheMaskedLayers) {
+    GameObject& rig = object("Rig", {0, 0, 0});
+    rig.addComponent<RigidBody>().setIsKinematic(true);
+    GameObject& top = box("Top", {0, 3, 0}, {1, 1, 1});
+    top.setParent(&rig, true);
+    top.setLayer(Layers::nameToLayer("Ball"));
+    GameObject& middle = box("Middle", {0, 1, 0}, {1, 1, 1});
+    middle.setParent(&rig, true);
+    middle.setLayer(Layers::nameToLayer("Environment"));
+    GameObject& ground = box("Ground", {0, -2, 0}, {1, 1, 1});
+    steps(1);
+    struct Case {
+        uint32_t mask;
+        GameObject* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {Layers::mask({"Ball"}), &top, 6.5f},
+        {Layers::mask({"Environment"}), &middle, 8.5f},
+        {Layers::mask({"Default"}), &ground, 11.5f},
+        {Layers::mask({"UI"}), nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask));
+        const auto ray = Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, c.mask);
+        const auto sweep = Physics::sphereCast({0, 10, 0}, 0.1f, {0, -1, 0}, 100, c.mask);
+        const std::vector<Collider*> around = Physics::sphereOverlap({0, 1, 0}, 3.0f, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(ray);
+            EXPECT_FALSE(sweep);
+            EXPECT_TRUE(around.empty());
+            continue;
+        }
+        ASSERT_TRUE(ray && sweep);
+        EXPECT_EQ(&ray->collider->gameObject(), c.expected);
+        EXPECT_NEAR(ray->distance, c.distance, 1e-3f);
+        EXPECT_EQ(&sweep->collider->gameObject(), c.expected);
+        ASSERT_EQ(around.size(), 1u);
+        EXPECT_EQ(&around[0]->gameObject(), c.expected);
+    }
+}
+
 TEST_F(QueryTest, QueriesSeeTransformsWrittenSinceTheLastStep) {
     GameObject& crate = box("Crate", {0, 0, 0}, {1, 1, 1});
     steps(1);

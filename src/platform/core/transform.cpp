@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -14,6 +15,13 @@ float wrapDegrees(float deg) {
     if (d < 0) d += 360.0f;
     // fmod can return 360 - tiny for tiny negative inputs; keep the range half-open.
     return d >= 360.0f ? 0.0f : d;
+}
+
+// Bit for bit: writing the value a placement already holds is no change (a zero of the other
+// sign is one).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Grow with every change of any placement or parent, and of any parent (main thread only);
@@ -69,12 +77,15 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
+    if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     changed();
 }
 
 void Transform::setLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    const glm::quat n = glm::normalize(q);
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
     changed();
 }
 
@@ -83,6 +94,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
     changed();
 }

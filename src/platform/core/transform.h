@@ -64,6 +64,8 @@ class Transform {
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
     // Grows by one on every change of the local placement; lets systems notice moves cheaply.
+    // Writing the value a placement already holds (bit for bit) changes nothing: neither this
+    // nor the world stamps below, so an animation holding a pose moves no physics.
     uint32_t version() const { return version_; }
     // Takes a new, larger value whenever the world placement may have changed: a change of this
     // local placement or of an ancestor's, or a new parent here or above. Never zero. Equal

@@ -58,6 +58,11 @@ void placeStandalone(PhysicsWorld::Impl& w, Collider& c, bool force) {
     s.placementKey = key;
     if (!inWorld) return;
     w.world.updateSingleAabb(s.object.get());
+    s.movedAtStep = w.steps;
+    if (!s.lateMover) {
+        s.lateMover = true;
+        w.lateMovers.push_back(&c);
+    }
     if (!wakes) return;
     btVector3 reachedLo, reachedHi;
     s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), reachedLo, reachedHi);
@@ -101,6 +106,24 @@ void attach(PhysicsWorld::Impl& w, const PhysicsSettings& settings, Collider& c,
 }
 
 }  // namespace
+
+void keepMoversMoving(PhysicsWorld::Impl& w) {
+    constexpr uint64_t kLateSteps = 4;
+    std::erase_if(w.lateMovers, [&w](Collider* c) {
+        ColliderState& s = PhysicsAccess::state(*c);
+        auto* proxy =
+            s.object ? static_cast<btDbvtProxy*>(s.object->getBroadphaseHandle()) : nullptr;
+        if (!proxy || w.steps - s.movedAtStep > kLateSteps) {
+            s.lateMover = false;
+            return true;
+        }
+        // Renewed as they stand, the bounds stay among the moving ones (bounds already among
+        // the still ones are left there: renewing would take them out).
+        if (s.movedAtStep != w.steps && proxy->stage != btDbvtBroadphase::STAGECOUNT)
+            w.broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &w.dispatcher);
+        return false;
+    });
+}
 
 void wakeBodiesMeeting(PhysicsWorld::Impl& w, const btDbvtVolume& a, const btDbvtVolume& b) {
     // One walk of the broad phase over both boxes, waking what a walk over each would find:
@@ -197,6 +220,8 @@ void PhysicsWorld::detach(Collider& c) {
         s.object.reset();
     }
     if (s.body) std::erase(PhysicsAccess::state(*s.body).riders, &c);
+    if (s.lateMover) std::erase(impl_->lateMovers, &c);
+    s.lateMover = false;
     impl_->contacts.forget(c);
     s.mode = Mode::None;
     s.body = nullptr;

@@ -28,10 +28,19 @@ struct QueryFilter {
         if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return false;
         return triggers == QueryTriggers::Collide || !PhysicsAccess::state(*c).trigger;
     }
-    // Broad phase: a standing collider is judged whole; a body's parts one by one later.
+    // Broad phase: a standing collider is judged whole; a body only if one of its parts may be
+    // hit, so that a ragdoll of other layers costs no narrow phase (its parts would all be
+    // turned away one by one).
     bool mayHit(const btBroadphaseProxy* proxy) const {
-        const ObjectTag* tag = tagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return tag && (!tag->collider || accepts(tag->collider));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* tag = tagOf(object);
+        if (!tag) return false;
+        if (tag->collider) return accepts(tag->collider);
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (accepts(static_cast<const Collider*>(compound->getChildShape(i)->getUserPointer())))
+                return true;
+        return false;
     }
 };
 

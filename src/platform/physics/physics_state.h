@@ -67,6 +67,8 @@ struct ColliderState {
     btTransform partTransform = btTransform::getIdentity();
     uint64_t partKey = 0;       // compound part: of the transform when last placed in the body
     uint64_t placementKey = 0;  // standing alone: of the transform when last placed
+    uint64_t movedAtStep = 0;   // standing alone: the world's step count when it last moved
+    bool lateMover = false;     // listed among the world's late movers
     // The nearest simulated body on the object or above, as found at these revisions.
     RigidBody* nearestBody = nullptr;
     uint64_t nearestBodyAt = 0, nearestBodyHierarchyAt = 0;

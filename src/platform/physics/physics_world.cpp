@@ -189,7 +189,9 @@ void PhysicsWorld::endQueryBatch() {
 }
 
 void PhysicsWorld::physicsStep(float step) {
+    ++impl_->steps;
     sync();
+    keepMoversMoving(*impl_);
     batchSynced_ = false;
     applyForcesAndDamping(step);
     impl_->world.stepSimulation(step, 0);

@@ -55,6 +55,9 @@ struct PhysicsWorld::Impl {
     // Whether a dynamic body slept when the colliders were brought up to date: while none
     // does, a static collider that moves has nothing to wake. Only ever cleared by waking.
     bool anyAsleep = true;
+    uint64_t steps = 0;  // physics steps begun
+    // Standing colliders that moved in the last few steps (world_sync.h, keepMoversMoving).
+    std::vector<Collider*> lateMovers;
 };
 
 }  // namespace engine

@@ -33,6 +33,12 @@ void wakeBodiesAround(PhysicsWorld::Impl& w, const btCollisionObject& object);
 // static collider was, and where it is now).
 void wakeBodiesMeeting(PhysicsWorld::Impl& w, const btDbvtVolume& a, const btDbvtVolume& b);
 
+// Bullet moves the bounds that no step updated to its tree of still ones, and takes them out
+// again (and looks for their pairs anew) at their next move. A standing collider that moves
+// most steps (one riding an animated limb, moved once a frame) would change trees every few
+// steps: for a few steps after each move, its bounds are renewed as they stand instead.
+void keepMoversMoving(PhysicsWorld::Impl& w);
+
 // Joints (joint_sync.cpp): links or unlinks the joint as its bodies come and go.
 void syncJoint(PhysicsWorld::Impl& w, PhysicsWorld& world, Joint& j);
 

@@ -34,15 +34,8 @@ struct Walk {
     const Canvas::Visitor& visit;
     Canvas::Purpose purpose;
 
-    // The parent's frame and state come in; state.frame is the object's own placement.
-    void node(GameObject& go, const ElementFrame& parent, ElementState state, bool root) const {
-        if (!go.activeInHierarchy()) return;
-        if (auto* group = go.getComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) {
-            if (group->arrange(state.frame) && !root) {
-                state.frame = placeChild(parent, placementOf(go), uiScaleOf(go));
-                group->arrange(state.frame);
-            }
-        }
+    // Group alpha and raycasts, the mask's clip and, for drawing, the button's look.
+    void look(GameObject& go, ElementState& state) const {
         if (go.getComponent<CanvasGroup>())
             for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
                 if (!g->enabled()) continue;
@@ -57,7 +50,21 @@ struct Walk {
                     state.frame = scaledAboutCentre(state.frame, b->drawScale());
                 state.saturation *= b->drawSaturation();
             }
-        visit(go, state);
+    }
+
+    // The parent's frame and state come in; state.frame is the object's own placement.
+    void node(GameObject& go, const ElementFrame& parent, ElementState state, bool root) const {
+        if (!go.activeInHierarchy()) return;
+        if (auto* group = go.getComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) {
+            if (group->arrange(state.frame) && !root) {
+                state.frame = placeChild(parent, placementOf(go), uiScaleOf(go));
+                group->arrange(state.frame);
+            }
+        }
+        if (purpose != Canvas::Purpose::Layout) {
+            look(go, state);
+            visit(go, state);
+        }
         for (GameObject* child : go.children()) {
             if (child->getComponent<Canvas>()) continue;
             ElementState inner = state;
@@ -101,7 +108,7 @@ void Canvas::drawOverlay(Painter2D& painter) {
     // Nothing drawn is kept: the walk still arranges the layout groups, as every drawn frame
     // does, so that the elements stand where a drawn frame would have put them.
     if (painter.discardsDrawing()) {
-        walk([](GameObject&, const ElementState&) {});
+        walk([](GameObject&, const ElementState&) {}, Purpose::Layout);
         return;
     }
     walk(

@@ -42,8 +42,9 @@ class Canvas : public Component, public OverlayDrawer {
     // Visits every active object of the tree in drawing order with its state: frame, clip
     // rectangle, group alpha and raycast blocking. The walk for drawing adds the buttons'
     // looks (pressed scale, disabled greys), which the walk for hits leaves out, so that a
-    // pressed button does not shrink away from the pointer.
-    enum class Purpose { Hits, Drawing };
+    // pressed button does not shrink away from the pointer. The walk for layout only arranges
+    // the layout groups: its states carry frames alone (no alpha, raycasts or clip).
+    enum class Purpose { Hits, Drawing, Layout };
     using Visitor = std::function<void(GameObject& go, const ElementState& state)>;
     void walk(const Visitor& visit, Purpose purpose = Purpose::Hits);
 
