@@ -82,9 +82,10 @@ class GlRenderBackend : public RenderBackend {
     void scaleInto(const Texture& source, GLuint fbo, glm::ivec4 rect);
     // The 3-D picture, smoothed and scaled up as the tier asks, into a framebuffer's rectangle.
     void composeInto(GLuint fbo, glm::ivec4 rect);
-    // Makes the shadow map and the still casters' map `size` texels square.
-    void ensureShadowMap(int size);
-    static void makeDepthMap(int size, GLuint& fbo, GLuint& map);
+    // Makes the shadow map and the still casters' map `size` texels square; hard: 16-bit
+    // depth read unfiltered (QualityTier::hardShadows).
+    void ensureShadowMap(int size, bool hard);
+    static void makeDepthMap(int size, bool hard, GLuint& fbo, GLuint& map);
     // Binds a render texture for drawing; keepContents: the pass draws over what is there.
     void bindTarget(RenderTexture& target, bool keepContents);
     void applyState(const Shader& shader);
@@ -111,6 +112,7 @@ class GlRenderBackend : public RenderBackend {
     GLuint shadowFbo_ = 0, shadowMap_ = 0;  // what the 3-D passes read
     GLuint stillFbo_ = 0, stillMap_ = 0;    // the casters that stand still, kept
     int shadowSize_ = 0;
+    bool hardShadows_ = false;
     bool shadowReady_ = false;
     // A software rasteriser (Mesa's llvmpipe) keeps every triangle of a pass, set up and
     // binned to its tiles, in memory until the pass is flushed: some 20 MB for a whole stage
