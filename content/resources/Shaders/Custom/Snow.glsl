@@ -39,8 +39,15 @@ float pressed(vec2 uv) {
 void main() {
     vec2 texel = _Splatmap_TexelSize.xy * 1.5;
     float p = pressed(vUV);
+#ifdef LIGHT_SHADING
+    // Differences over the same span ahead of the point instead of round it: two lookups
+    // fewer, the groove's light shifted by a texel and a half.
+    float dx = pressed(vUV + vec2(2.0 * texel.x, 0.0)) - p;
+    float dy = pressed(vUV + vec2(0.0, 2.0 * texel.y)) - p;
+#else
     float dx = pressed(vUV + vec2(texel.x, 0.0)) - pressed(vUV - vec2(texel.x, 0.0));
     float dy = pressed(vUV + vec2(0.0, texel.y)) - pressed(vUV - vec2(0.0, texel.y));
+#endif
     // Tilt the normal across the groove (texture u along x, v along z of a plane).
     vec3 tilt = vec3(dx, 0.0, dy) * 2.5 * _Depth;
 
