@@ -413,6 +413,49 @@ TEST_F(GlRenderTest, TheSmallerPictureScaledUpMatchesTheFullSizeOne) {
     EXPECT_LE(jumps(small), jumps(full));
 }
 
+TEST_F(GlRenderTest, TheLighterShadingLightsAndShadesAsTheFullShading) {
+    open();
+    buildToyScene();
+    const auto picture = [&](int tier) {
+        backend_->forceQualityTier(tier);
+        engine_->frame();
+        return frame();
+    };
+    // The same size and smoothing; only the shading differs (and the shadow map's size).
+    const ImageData full = picture(1), light = picture(2);
+    keep(light, "light_shading");
+    ASSERT_EQ(light.rgba.size(), full.rgba.size());
+    long total = 0;
+    int far = 0;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            const int d = std::abs(luminance(pixel(light, x, y)) - luminance(pixel(full, x, y)));
+            total += d;
+            if (d > 24) ++far;
+        }
+    const int pixels = full.width * full.height;
+    EXPECT_LT(double(total) / pixels, 2.0);
+    EXPECT_LT(far, pixels / 100);
+    // Over the ball, the side towards the sun and the side away from it stay as far apart,
+    // and the day-night edge as sharp: the darkest and brightest shades match.
+    const glm::ivec2 c = toPixel({0, 1, 0});
+    const int r = std::abs(toPixel({1, 1, 0}).x - c.x) * 8 / 10;
+    const auto shades = [&](const ImageData& img) {
+        glm::ivec2 range(255, 0);
+        for (int y = c.y - r; y <= c.y + r; ++y)
+            for (int x = c.x - r; x <= c.x + r; ++x)
+                if ((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) <= r * r) {
+                    const int l = luminance(pixel(img, x, y));
+                    range = {std::min(range.x, l), std::max(range.y, l)};
+                }
+        return range;
+    };
+    const glm::ivec2 a = shades(full), b = shades(light);
+    EXPECT_GT(a.y - a.x, 40);
+    EXPECT_NEAR(b.x, a.x, 10);
+    EXPECT_NEAR(b.y, a.y, 10);
+}
+
 TEST_F(GlRenderTest, ALargeRoundedPanelIsEvenInsideAndBorderedAtItsEdge) {
     open();
     GameObject& cam = scene().createObject("Main Camera");

@@ -35,6 +35,8 @@ TEST(RenderQualityTest, TiersGetLighterAndShadowsFollowTheScreen) {
     const QualityTier lighter = qualityTier(2, portrait);
     EXPECT_EQ(lighter.shadowMapSize, 512);
     EXPECT_TRUE(lighter.lightShading);
+    EXPECT_FALSE(light.hardShadows);
+    EXPECT_TRUE(lighter.hardShadows);
     EXPECT_GT(lighter.outlinePixels, light.outlinePixels);
     const QualityTier lightest = qualityTier(3, portrait);
     EXPECT_EQ(lightest.pictureScale, 0.6f);  // 324 x 576

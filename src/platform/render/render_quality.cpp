@@ -32,6 +32,7 @@ QualityTier qualityTier(int tier, glm::ivec2 screen) {
     const int fitted = std::clamp(nextPowerOfTwo(int(std::lround(longer))), 512, 2048);
     q.shadowMapSize = tier == 1 ? fitted : std::max(512, fitted / 2);
     q.lightShading = tier >= 2;
+    q.hardShadows = tier >= 2;
     // The lightest tier's picture is smaller still, so its segments may be longer on screen.
     q.outlinePixels = tier == 1 ? 4.0f : tier == 2 ? 6.0f : 14.0f;
     q.shadowOutlineTexels = tier == 1 ? 8.0f : 12.0f;

@@ -11,6 +11,9 @@ struct QualityTier {
     int samples = 1;        // multisampling of the screen picture
     bool postAA = false;    // a post-process edge smoothing pass instead of multisampling
     int shadowMapSize = 0;  // texels per side
+    // The shadow map kept in 16 bits and read with one depth test a pixel, unfiltered: a
+    // software rasteriser's filtered comparison of 24-bit depth costs it several times more.
+    bool hardShadows = false;
     // Shaders compiled with LIGHT_SHADING: cheaper lighting (one shadow tap a pixel).
     bool lightShading = false;
     float pictureScale = 1.0f;  // of the 3-D picture against the screen (the UI stays sharp)
@@ -24,7 +27,8 @@ struct QualityTier {
 //   0  4x multisampling, a 2048 shadow map read with four filtered taps a pixel;
 //   1  edges smoothed by a post-process, the shadow map sized to the screen, round meshes a
 //      little coarser where they are small on screen;
-//   2  as 1 with half that shadow map read with one tap, and coarser round meshes;
+//   2  as 1 with half that shadow map in 16 bits read with one unfiltered tap, lighting
+//      worked out per vertex where it changes smoothly, and coarser round meshes;
 //   3  as 2 with the 3-D picture drawn at three fifths of the screen's size, scaled up, and
 //      round meshes coarser again.
 constexpr int kQualityTiers = 4;

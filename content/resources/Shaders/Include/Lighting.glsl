@@ -1,9 +1,12 @@
 // Shared lighting of the toy look: a soft-edged sun, percentage-closer shadows, sky and
 // ground ambient, a rim of light round the silhouette. Colours are given in display (sRGB)
-// colour and lit in linear colour. With LIGHT_SHADING (the lighter quality tiers) shadows
-// take one filtered lookup instead of four and the highlight a cheaper curve.
+// colour and lit in linear colour. With LIGHT_SHADING (the lighter quality tiers) the surface
+// is lit per vertex (LitVertex.glsl): its colour in the shade and in the sun, where it lies in
+// the shadow map, how it faces the sun and the highlight; a pixel only draws the sharp edges
+// (day and night, the highlight's rim) and one shadow lookup. A software rasteriser pays for
+// every instruction of a pixel, and its triangles are a few pixels wide.
 
-uniform vec3 uLightDirection;
+uniform vec3 uLightDirection;  // unit, towards the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
@@ -17,16 +20,18 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 
 #ifdef LIGHT_SHADING
-// Worked out per vertex (LitVertex.glsl): where the surface lies in the shadow map, and the
-// way to the eye. The shadow map's projection is orthographic, so the first interpolates
-// exactly; both spare every pixel a matrix product and a normalisation.
+// Few values cross from the vertex to the pixel: a software rasteriser sets up and
+// interpolates each one for every triangle and pixel. The shadow map's projection is
+// orthographic, so the shadow coordinates interpolate exactly.
 #ifdef VERTEX
-out vec3 vShadowCoord;
-out vec3 vViewDirection;
+#define LIGHT_VARYING out
 #else
-in vec3 vShadowCoord;
-in vec3 vViewDirection;
+#define LIGHT_VARYING in
 #endif
+LIGHT_VARYING vec3 vShadowCoord;
+LIGHT_VARYING vec3 vShade;     // linear colour where the sun does not reach
+LIGHT_VARYING vec3 vSunlit;    // linear colour the sun adds where it reaches
+LIGHT_VARYING vec2 vSunTerms;  // x: n.l; y: the highlight's exponent, glossSize (n.h - 1)
 #endif
 
 // Gamma 2 is close enough to display colour and far cheaper than pow() on a software GPU.
@@ -58,7 +63,7 @@ float sunVisibility(vec3 worldPos, vec3 normal) {
 #endif
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
 #ifdef LIGHT_SHADING
-    // One filtered lookup: four depth tests.
+    // One lookup: one depth test in the lighter tiers' unfiltered map.
     return texture(uShadowMap, p);
 #else
     if (uShadowSoft < 0.5) return texture(uShadowMap, p);
@@ -70,15 +75,11 @@ float sunVisibility(vec3 worldPos, vec3 normal) {
 #endif
 }
 
-// x to the power n for the narrow highlight: near x = 1, where it is not negligible,
-// x^n is close to e^(n (x - 1)), which is one exponential instead of a log and an exponential.
-float highlightPower(float x, float n) {
-#ifdef LIGHT_SHADING
-    return exp2(n * 1.442695 * (x - 1.0));
-#else
-    return pow(x, n);
-#endif
-}
+// The narrow highlight is drawn where x^n (x = n.h) lies between 0.6 and 0.75. Near x = 1,
+// where it is not negligible, x^n is close to e^(n (x - 1)): the lighter shading tests that
+// exponent against the logarithms of those bounds, which spares it the power.
+const float kHighlightLow = -0.5108;   // ln 0.6
+const float kHighlightHigh = -0.2877;  // ln 0.75
 
 struct ToonSurface {
     vec3 albedo;        // display colour
@@ -91,17 +92,41 @@ struct ToonSurface {
     float gloss;        // highlight strength
     float glossSize;    // larger: smaller highlight
     float softness;     // width of the day-night edge
+    float sunShift;     // added to n.l by the lighter shading, which cannot bend the normal
 };
 
+#ifdef LIGHT_SHADING
+#ifdef VERTEX
+// The per-vertex part of shadeToon() for a surface (its albedo, normal, place, rim and gloss).
+void lightVertex(ToonSurface s) {
+    vec3 n = normalize(s.normal);
+    vec3 l = normalize(uLightDirection);
+    vec3 v = viewDirection(s.worldPos);
+    vShadowCoord = shadowCoord(s.worldPos, n);
+    vec3 albedo = toLinear(s.albedo);
+    vec3 ambient = toLinear(mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5));
+    vec3 rim = toLinear(s.rimColor) * (pow(1.0 - max(dot(n, v), 0.0), s.rimPower) * s.rimStrength);
+    vShade = albedo * ambient * 0.62 + rim * 0.35;
+    vSunlit = albedo * toLinear(uLightColor) * 0.72 + rim * 0.65;
+    vSunTerms = vec2(dot(n, l), s.glossSize * (max(dot(n, normalize(l + v)), 0.0) - 1.0));
+}
+#else
+// The lit colour, in display colour, from the vertex's terms: of the surface only the
+// shade, the gloss, the softness and the sun shift are read (the vertex took the rest).
+vec3 shadeToon(ToonSurface s) {
+    float day = smoothstep(-s.softness, s.softness + 0.2, vSunTerms.x + s.sunShift);
+    float visible = mix(1.0, sunVisibility(s.worldPos, s.normal), uShadowStrength * s.receiveShade);
+    float lit = day * visible;
+    float highlight = smoothstep(kHighlightLow, kHighlightHigh, vSunTerms.y) * s.gloss;
+    return toDisplay(vShade + (vSunlit + toLinear(uLightColor) * highlight) * lit);
+}
+#endif
+#else
 // The lit colour, in display colour.
 vec3 shadeToon(ToonSurface s) {
     vec3 n = normalize(s.normal);
     vec3 l = normalize(uLightDirection);
-#ifdef LIGHT_SHADING
-    vec3 v = normalize(vViewDirection);
-#else
     vec3 v = viewDirection(s.worldPos);
-#endif
     float ndl = dot(n, l);
     float day = smoothstep(-s.softness, s.softness + 0.2, ndl);
     float visible = mix(1.0, sunVisibility(s.worldPos, n), uShadowStrength * s.receiveShade);
@@ -113,10 +138,11 @@ vec3 shadeToon(ToonSurface s) {
     vec3 color = albedo * (ambient * 0.62 + sun * lit * 0.72);
 
     vec3 h = normalize(l + v);
-    float highlight = smoothstep(0.6, 0.75, highlightPower(max(dot(n, h), 0.0), s.glossSize));
+    float highlight = smoothstep(0.6, 0.75, pow(max(dot(n, h), 0.0), s.glossSize));
     color += sun * highlight * s.gloss * lit;
 
     float rim = pow(1.0 - max(dot(n, v), 0.0), s.rimPower);
     color += toLinear(s.rimColor) * rim * s.rimStrength * mix(0.35, 1.0, lit);
     return toDisplay(color);
 }
+#endif

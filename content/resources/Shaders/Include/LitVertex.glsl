@@ -1,6 +1,9 @@
 // The vertex stage of lit surfaces: the world position, the world normal and the first
-// texture coordinates, handed to the fragment stage as vWorldPos, vNormal and vUV (and what
-// the lighter shading takes per vertex, Lighting.glsl). Include it after Lighting.glsl.
+// texture coordinates, handed to the fragment stage as vWorldPos, vNormal and vUV. Include it
+// after Lighting.glsl and after the including shader's
+//     ToonSurface surfaceParameters()
+// which gives the surface at a vertex (its albedo and its constant parameters): the lighter
+// shading lights it per vertex (lightVertex() in Lighting.glsl).
 #include "Engine/Attributes.glsl"
 
 #ifdef VERTEX
@@ -17,8 +20,10 @@ void main() {
     vUV = aUV0;
     gl_Position = uViewProjection * world;
 #ifdef LIGHT_SHADING
-    vShadowCoord = shadowCoord(world.xyz, normalize(vNormal));
-    vViewDirection = viewDirection(world.xyz);
+    ToonSurface s = surfaceParameters();
+    s.normal = vNormal;
+    s.worldPos = vWorldPos;
+    lightVertex(s);
 #endif
 }
 #endif

@@ -100,7 +100,7 @@ GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::
 
     fullScreen_ = fullScreenTriangle();
     painter_ = std::make_unique<gl::GlPainter>();
-    ensureShadowMap(1);
+    ensureShadowMap(1, false);
     makeScreen();
 }
 
@@ -172,23 +172,25 @@ void GlRenderBackend::beginFrame() {
     trianglesQueued_ = 0;  // the last frame's present flushed
 }
 
-void GlRenderBackend::ensureShadowMap(int size) {
-    if (shadowSize_ == size) return;
+void GlRenderBackend::ensureShadowMap(int size, bool hard) {
+    if (shadowSize_ == size && hardShadows_ == hard) return;
     shadowSize_ = size;
-    makeDepthMap(size, shadowFbo_, shadowMap_);
-    makeDepthMap(size, stillFbo_, stillMap_);
+    hardShadows_ = hard;
+    makeDepthMap(size, hard, shadowFbo_, shadowMap_);
+    makeDepthMap(size, hard, stillFbo_, stillMap_);
 }
 
-void GlRenderBackend::makeDepthMap(int size, GLuint& fbo, GLuint& map) {
+void GlRenderBackend::makeDepthMap(int size, bool hard, GLuint& fbo, GLuint& map) {
     if (!fbo) glGenFramebuffers(1, &fbo);
     if (map) glDeleteTextures(1, &map);
     glGenTextures(1, &map);
     glBindTexture(GL_TEXTURE_2D, map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, hard ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size,
+                 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     // Linear filtering of a compared depth map gives 2 x 2 percentage-closer filtering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = hard ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     const float border[4] = {1, 1, 1, 1};
@@ -209,12 +211,15 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     casters.reserve(light.casters.size());
     for (const DrawItem& c : light.casters)
         casters.push_back({c.mesh, c.mesh->version(), c.mesh->triangleCount(), c.model});
+    // Maps of the other format (the tier changed) hold nothing to keep.
+    const bool hard = frameQuality_.hardShadows;
+    if (hard != hardShadows_) shadowSplit_ = ShadowCasterSplit();
     // Most frames move nothing that casts: the map drawn last time still holds. Most of the
     // others move a few casters: those are drawn over a copy of the still ones' map.
     const ShadowCasterSplit::Plan plan =
         shadowSplit_.plan(std::move(casters), light.shadowMapSize, light.worldToShadow);
     if (plan.unchanged) return;
-    ensureShadowMap(light.shadowMapSize);
+    ensureShadowMap(light.shadowMapSize, hard);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

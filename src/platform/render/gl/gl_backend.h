@@ -82,9 +82,10 @@ class GlRenderBackend : public RenderBackend {
     void scaleInto(const Texture& source, GLuint fbo, glm::ivec4 rect);
     // The 3-D picture, smoothed and scaled up as the tier asks, into a framebuffer's rectangle.
     void composeInto(GLuint fbo, glm::ivec4 rect);
-    // Makes the shadow map and the still casters' map `size` texels square.
-    void ensureShadowMap(int size);
-    static void makeDepthMap(int size, GLuint& fbo, GLuint& map);
+    // Makes the shadow map and the still casters' map `size` texels square; hard: 16-bit
+    // depth read unfiltered (QualityTier::hardShadows).
+    void ensureShadowMap(int size, bool hard);
+    static void makeDepthMap(int size, bool hard, GLuint& fbo, GLuint& map);
     // The rectangle of shadow map texels (x, y, width, height) that these of the light's
     // casters may cover.
     glm::ivec4 footprint(const LightSetup& light, const std::vector<size_t>& casters) const;
@@ -118,6 +119,7 @@ class GlRenderBackend : public RenderBackend {
     GLuint depthSampler_ = 0;               // reads a map's depth without comparing
     glm::ivec4 moversDrawn_{0};             // texels of the shadow map that movers drew over
     int shadowSize_ = 0;
+    bool hardShadows_ = false;
     bool shadowReady_ = false;
     // A software rasteriser (Mesa's llvmpipe) keeps every triangle of a pass, set up and
     // binned to its tiles, in memory until the pass is flushed: some 20 MB for a whole stage
