@@ -426,6 +426,15 @@ GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent) {
     return finishInstance(scene, root, parent, nullptr);
 }
 
+Task prepareOverFrames(const Template& source, FrameBudget& budget, PreparedInstance& out) {
+    InstancePreparation building(source);
+    for (bool done = false; !done;) {
+        while (budget.spent()) co_await nextFrame();
+        done = building.step();
+    }
+    out = building.take();
+}
+
 bool loadSceneFile(const std::filesystem::path& file) {
     return loadSceneFile(file, {});
 }
