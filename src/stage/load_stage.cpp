@@ -77,7 +77,9 @@ engine::Task GameManager::PrefetchStage(int level) {
                 co_await engine::nextFrame();
                 if (loadRun_ != run) co_return;
             }
+            const size_t before = building.objectsBuilt();
             done = building.step();
+            budget.spend(building.objectsBuilt() - before);
         }
         if (engine::PreparedInstance instance = building.take())
             prepared_.push_back({std::move(source), std::move(instance)});

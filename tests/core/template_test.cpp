@@ -239,7 +239,7 @@ PreparedInstance prepareWhole(const Template& source) {
     return building.take();
 }
 
-// Preparations over frames that share a budget take its share of each frame between them,
+// Preparations over frames that share a budget take its objects of each frame between them,
 // one part at the least: with no share at all, one part a frame goes ahead, whoever's; with a
 // generous one, everything is built at once. Either way the tree is the one built at once.
 TEST_F(TemplateTest, PreparationsOverFramesShareTheFramesBudget) {
@@ -255,12 +255,13 @@ TEST_F(TemplateTest, PreparationsOverFramesShareTheFramesBudget) {
 
     struct Case {
         const char* name;
-        std::chrono::microseconds share;
-        int framesAtLeast, framesAtMost;
+        size_t share;  // objects a frame
+        int frames;
     };
-    // Two trees of four parts each (the root, then A, B and C).
-    for (const Case c : {Case{"no share", std::chrono::microseconds(0), 7, 8},
-                         Case{"a generous share", std::chrono::seconds(10), 0, 0}}) {
+    // Two trees of four parts of one object each (the root, then A, B and C), both started in
+    // the same frame: eight parts at one, two or all of them a frame.
+    for (const Case c : {Case{"no share", 0, 7}, Case{"two objects a frame", 2, 3},
+                         Case{"a generous share", 1000, 0}}) {
         SCOPED_TRACE(c.name);
         FrameBudget budget(c.share);
         PreparedInstance first, second;
@@ -268,8 +269,7 @@ TEST_F(TemplateTest, PreparationsOverFramesShareTheFramesBudget) {
         startTask(host, prepareOverFrames(*t, budget, second));
         int frames = 0;
         for (; (!first || !second) && frames < 20; ++frames) eng.frame();
-        EXPECT_GE(frames, c.framesAtLeast);
-        EXPECT_LE(frames, c.framesAtMost);
+        EXPECT_EQ(frames, c.frames);
         for (PreparedInstance* p : {&first, &second}) {
             GameObject* built = instantiate(std::move(*p));
             ASSERT_TRUE(built);

@@ -380,6 +380,7 @@ struct InstancePreparation::State {
     GameObject* root = nullptr;
     bool begun = false;
     bool done = false;
+    size_t built = 0;
     PreparedInstance result;
 };
 
@@ -404,6 +405,7 @@ bool InstancePreparation::step() {
         s.done = true;
     }
     scene.endDetached();
+    s.built = s.result.tree_.objects.size();
     if (!s.done) return false;
     GameObject* root = s.builder.takeRoot();
     if (!s.ctx.error.empty() || !root) {
@@ -413,6 +415,10 @@ bool InstancePreparation::step() {
         root->setName(root->name() + "(Clone)");
     }
     return true;
+}
+
+size_t InstancePreparation::objectsBuilt() const {
+    return state_->built;
 }
 
 PreparedInstance InstancePreparation::take() {
@@ -430,7 +436,9 @@ Task prepareOverFrames(const Template& source, FrameBudget& budget, PreparedInst
     InstancePreparation building(source);
     for (bool done = false; !done;) {
         while (budget.spent()) co_await nextFrame();
+        const size_t before = building.objectsBuilt();
         done = building.step();
+        budget.spend(building.objectsBuilt() - before);
     }
     out = building.take();
 }

@@ -98,6 +98,8 @@ class InstancePreparation {
     InstancePreparation& operator=(const InstancePreparation&) = delete;
 
     bool step();
+    // The objects built so far (also those of a build that failed and was dropped).
+    size_t objectsBuilt() const;
     PreparedInstance take();
 
   private:
@@ -110,8 +112,8 @@ class InstancePreparation {
 GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent = nullptr);
 
 // Prepares an instance of source over as many frames as it takes, a part at a time while this
-// frame's share of `budget` lasts; the task ends with the tree in `out` (empty when the build
-// failed, the error logged). source and out outlive the task.
+// frame's share of `budget` (in objects built) lasts; the task ends with the tree in `out`
+// (empty when the build failed, the error logged). source and out outlive the task.
 Task prepareOverFrames(const Template& source, FrameBudget& budget, PreparedInstance& out);
 
 // Loads a scene file: { "objects": [ object, ... ] }, the same object format, references by

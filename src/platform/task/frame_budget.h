@@ -1,47 +1,58 @@
 #pragma once
 
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/time.h"
 
 namespace engine {
 
-// A share of each frame for work spread over frames (building object trees ahead). The work
-// asks spent() before each of its parts and waits for the next frame while it is true:
+// A share of each frame for work spread over frames (building object trees ahead), counted
+// in units of that work (objects built), not in time: how the work falls into frames is then
+// the same on every run and machine, so a run plays the same whatever the load. The work asks
+// spent() before each of its parts, waits for the next frame while it is true, and tells
+// spend() what the part took:
 //
 //     while (budget.spent()) co_await nextFrame();
 //     done = preparation.step();
+//     budget.spend(units the step took);
 //
-// The share is counted from the first question in a frame, so all the work that asks the
-// same budget takes about the share between them, one part at the least (whoever asks first
-// goes ahead). Main thread only.
+// All the work that asks the same budget shares its units, one part a frame at the least
+// (whoever asks first goes ahead). Main thread only.
 class FrameBudget {
   public:
-    explicit FrameBudget(std::chrono::microseconds share) : share_(share) {}
+    explicit FrameBudget(size_t unitsPerFrame) : share_(unitsPerFrame) {}
 
-    // True once this frame's share is used up; never at the first question of a frame.
+    // True once this frame's units are used up; never at the first question of a frame.
     bool spent() {
-        const Clock::time_point now = Clock::now();
-        if (Time::frameCount() != frame_) {
-            frame_ = Time::frameCount();
-            start_ = now;
-            return false;
-        }
-        return now - start_ >= share_;
+        if (sync()) return false;
+        return used_ >= share_;
+    }
+    void spend(size_t units) {
+        sync();
+        used_ += units;
     }
 
-    // The budget every building-ahead of the game shares: a millisecond of each frame.
+    // The budget every building-ahead of the game shares: about a millisecond of each frame
+    // on the machines the game is measured on.
     static FrameBudget& buildingAhead() {
-        static FrameBudget budget(std::chrono::microseconds(1000));
+        static FrameBudget budget(kObjectsPerFrame);
         return budget;
     }
+    static constexpr size_t kObjectsPerFrame = 100;
 
   private:
-    using Clock = std::chrono::steady_clock;
-    std::chrono::microseconds share_;
+    // Starts the count again in a new frame; true when it did.
+    bool sync() {
+        if (Time::frameCount() == frame_) return false;
+        frame_ = Time::frameCount();
+        used_ = 0;
+        return true;
+    }
+
+    size_t share_;
+    size_t used_ = 0;
     uint64_t frame_ = ~uint64_t(0);
-    Clock::time_point start_{};
 };
 
 }  // namespace engine
