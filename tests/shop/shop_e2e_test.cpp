@@ -217,7 +217,10 @@ INSTANTIATE_TEST_SUITE_P(Shop, FreeOffers,
 // An object tree's shape: names and component types, depth first.
 std::string shape(const engine::GameObject& go) {
     std::string out = go.name() + "[";
-    for (const auto& c : go.components()) out += std::string(typeid(*c).name()) + " ";
+    for (const auto& c : go.components()) {
+        const engine::Component& component = *c;
+        out += std::string(typeid(component).name()) + " ";
+    }
     out += "]{";
     for (const engine::GameObject* child : go.children()) out += shape(*child);
     return out + "}";
