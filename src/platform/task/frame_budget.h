@@ -39,7 +39,7 @@ class FrameBudget {
         static FrameBudget budget(kObjectsPerFrame);
         return budget;
     }
-    static constexpr size_t kObjectsPerFrame = 100;
+    static constexpr size_t kObjectsPerFrame = 64;
 
   private:
     // Starts the count again in a new frame; true when it did.
