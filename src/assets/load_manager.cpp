@@ -41,7 +41,9 @@ engine::Task LoadManager::Init() {
     if (GameManager* gm = GameManager::Instance()) co_await gm->LoadStage(ui->userData.level);
     if (::UILoading* l = ui->uiLoading.get()) l->MaxAmount();
     ui->LoadingComplete();
-    // What the loads decoded and parsed only to build the screens and the stage is freed.
+    // What the loads decoded and parsed only to build the screens and the stage is freed, in
+    // the main menu's first frame rather than in the busy one that hands over to it.
+    co_await engine::nextFrame();
     engine::returnFreeHeapMemory();
 }
 

@@ -65,6 +65,24 @@ void Shop::readFields(engine::FieldReader& r) {
     r("confetti", confetti);
 }
 
+engine::Task Shop::PrepareTiles(engine::Ref<Shop> shop) {
+    Shop* s = shop.get();
+    if (!s || !s->currItem) co_return;
+    s->AddCharacterEquipment();
+    s->AddBallEquipment();
+    const std::shared_ptr<const engine::Template> tile = s->currItem;
+    const size_t wanted = std::max(s->character.size(), s->balls.size());
+    std::vector<engine::PreparedInstance> built;
+    for (size_t i = s->itemButton.size(); i < wanted; ++i) {
+        engine::PreparedInstance prepared;
+        co_await engine::prepareOverFrames(*tile, engine::FrameBudget::buildingAhead(), prepared);
+        if (!prepared) break;  // the error is logged; the lay-out builds (and reports) its own
+        built.push_back(std::move(prepared));
+    }
+    if (Shop* after = shop.get())
+        for (engine::PreparedInstance& p : built) after->preparedTiles_.push_back(std::move(p));
+}
+
 void Shop::Init() {
     AddCharacterEquipment();
     AddBallEquipment();
@@ -94,7 +112,13 @@ ItemButton* Shop::tileAt(size_t i) {
     }
     const engine::RectTransform* panel = itemPanel.get();
     if (!currItem || !panel) return nullptr;
-    engine::GameObject* copy = engine::instantiate(*currItem, &panel->gameObject());
+    engine::GameObject* copy = nullptr;
+    if (!preparedTiles_.empty()) {
+        copy = engine::instantiate(std::move(preparedTiles_.front()), &panel->gameObject());
+        preparedTiles_.erase(preparedTiles_.begin());
+    } else {
+        copy = engine::instantiate(*currItem, &panel->gameObject());
+    }
     ItemButton* tile = copy ? copy->getComponent<ItemButton>() : nullptr;
     if (!tile) {
         if (copy) copy->scene().destroy(*copy);

@@ -7,6 +7,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/resources/template.h"
+#include "platform/task/task.h"
 #include "shop/equipment_records.h"
 #include "ui/enums.h"
 
@@ -54,6 +56,10 @@ class Shop : public engine::Component {
     int countAvailableButtons = 0;  // items of the shown tab not owned and not offered free
     std::vector<engine::Ref<ItemButton>> availableButtons;
 
+    // Before Init, on another component's task (the screen is hidden): builds ahead, over
+    // frames, as many tiles as the larger tab has items, so that no lay-out builds one in its
+    // own frame. Fills the catalogue to count them (Init fills it again with the same records).
+    static engine::Task PrepareTiles(engine::Ref<Shop> shop);
     // Once at start-up: the catalogue, the buttons, the saved items put on, the first lay-out.
     void Init();
     void UpdateShop();
@@ -82,4 +88,7 @@ class Shop : public engine::Component {
     // Puts tile i on its page (tilesPerPage a page) and the pager on the pages in use.
     void placeTiles(size_t used);
     ItemButton* tileAt(size_t i);
+
+    // Tiles PrepareTiles built ahead, taken in order by the lay-outs that need new tiles.
+    std::vector<engine::PreparedInstance> preparedTiles_;
 };

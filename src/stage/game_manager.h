@@ -66,7 +66,8 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Task LoadStage(int level);
     // Reads stage `level`'s file and loads the templates it places, in the background, so
     // that a LoadStage of it later finds them loaded; then builds their instances ahead, off
-    // the scene, one a frame, until a load begins. Changes nothing in the scene.
+    // the scene, in parts within the frames' building-ahead share, until a load begins. Changes
+    // nothing in the scene.
     engine::Task PrefetchStage(int level);
     // A LoadStage is on its way (the sections are not all there yet).
     bool loadingStage() const { return loadedRun_ != loadRun_; }

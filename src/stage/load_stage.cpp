@@ -5,8 +5,6 @@
 // point without touching anything again. A rebuild keeps the record it builds in its own
 // frame and hands it to the controller only once every object is placed, so a restore never
 // starts from a stage half built.
-#include <chrono>
-
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -39,9 +37,6 @@ void snapshotHierarchy(E_Environment& env, engine::GameObject& root) {
 // minutes.
 constexpr size_t kMaxStageObjects = 5000;
 
-// How long building ahead may take of a frame before it goes on in the next one.
-constexpr std::chrono::microseconds kPrepareBudget(1000);
-
 }  // namespace
 
 engine::Task GameManager::LoadStage(int level) {
@@ -70,8 +65,7 @@ engine::Task GameManager::PrefetchStage(int level) {
     if (loadRun_ != run) co_return;
     prepared_.clear();
     preparedLevel_ = level;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point frameStart = Clock::now();
+    engine::FrameBudget& budget = engine::FrameBudget::buildingAhead();
     for (const E_Object& obj : parsed.environment->objs) {
         const auto path = parsed.environment->dicts.find(obj.k);
         if (path == parsed.environment->dicts.end()) co_return;
@@ -79,11 +73,13 @@ engine::Task GameManager::PrefetchStage(int level) {
         if (!source) continue;
         engine::InstancePreparation building(*source);
         for (bool done = false; !done;) {
+            while (budget.spent()) {
+                co_await engine::nextFrame();
+                if (loadRun_ != run) co_return;
+            }
+            const size_t before = building.objectsBuilt();
             done = building.step();
-            if (Clock::now() - frameStart < kPrepareBudget) continue;
-            co_await engine::nextFrame();
-            if (loadRun_ != run) co_return;
-            frameStart = Clock::now();
+            budget.spend(building.objectsBuilt() - before);
         }
         if (engine::PreparedInstance instance = building.take())
             prepared_.push_back({std::move(source), std::move(instance)});

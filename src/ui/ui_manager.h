@@ -109,6 +109,7 @@ class UIManager : public engine::Component {
     engine::Task Preload();
     // Loads one screen template asynchronously (polled once per physics step), instantiates
     // it under parent keeping its local placement, and hands the instance (or null) to act.
+    // The instance's tree is built over as many frames as the building-ahead budget needs.
     engine::Task Load(std::string path, std::function<void(engine::GameObject*)> act,
                       engine::Ref<engine::GameObject> parent);
     // The hand-over to the main menu once the stage is built.

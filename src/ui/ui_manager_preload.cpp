@@ -50,10 +50,18 @@ engine::Task UIManager::Load(std::string path, std::function<void(engine::GameOb
     auto request = engine::Resources::loadAsync<engine::Template>(path);
     while (!request.isDone()) co_await engine::nextPhysicsStep();
     engine::GameObject* instance = nullptr;
-    if (const auto& tmpl = request.result())
-        instance = engine::instantiate(*tmpl, parent.get());
-    else
+    if (const auto& tmpl = request.result()) {
+        // The screen's tree is built in parts over the loading screen's frames, within the
+        // share of a frame that building ahead may take; the frame that creates the instance
+        // runs only its hooks.
+        engine::FrameBudget& budget = engine::FrameBudget::buildingAhead();
+        engine::PreparedInstance prepared;
+        co_await engine::prepareOverFrames(*tmpl, budget, prepared);
+        while (budget.spent()) co_await engine::nextFrame();
+        instance = engine::instantiate(std::move(prepared), parent.get());
+    } else {
         ZORVIK::LogError("Missing screen template \"" + path + "\"");
+    }
     act(instance);
 }
 
@@ -87,6 +95,8 @@ engine::Task UIManager::Preload() {
         engine::startTask(*gm, gm->PrefetchStage(userData.level));
     addBar(0.2f);
     co_await screen("Shop", takeScreen(UIShop, uiShop));
+    // Its tiles are built ahead in the frames that follow, so that Init only places them.
+    if (uiShop) co_await Shop::PrepareTiles(uiShop);
     if (Shop* s = uiShop.get()) s->Init();
     co_await engine::nextPhysicsStep();
     addBar(0.2f);

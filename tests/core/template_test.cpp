@@ -9,6 +9,8 @@
 #include "platform/resources/field_reader.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
+#include "platform/task/frame_budget.h"
+#include "platform/task/task.h"
 
 using namespace engine;
 
@@ -235,6 +237,47 @@ PreparedInstance prepareWhole(const Template& source) {
     while (!building.step()) {
     }
     return building.take();
+}
+
+// Preparations over frames that share a budget take its objects of each frame between them,
+// one part at the least: with no share at all, one part a frame goes ahead, whoever's; with a
+// generous one, everything is built at once. Either way the tree is the one built at once.
+TEST_F(TemplateTest, PreparationsOverFramesShareTheFramesBudget) {
+    write("Prefabs/Row", R"({"name": "Row", "components": [{"type": "TestPointer",
+        "target": {"ref": "C"}}], "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})");
+    const auto t = Resources::load<Template>("Prefabs/Row");
+    ASSERT_TRUE(t);
+    GameObject& hostObject = eng.scene().createObject("Host");
+    Component& host = hostObject.attach(std::make_unique<Pointer>());
+    eng.frame();
+    GameObject* direct = instantiate(*t);
+    ASSERT_TRUE(direct);
+
+    struct Case {
+        const char* name;
+        size_t share;  // objects a frame
+        int frames;
+    };
+    // Two trees of four parts of one object each (the root, then A, B and C), both started in
+    // the same frame: eight parts at one, two or all of them a frame.
+    for (const Case c : {Case{"no share", 0, 7}, Case{"two objects a frame", 2, 3},
+                         Case{"a generous share", 1000, 0}}) {
+        SCOPED_TRACE(c.name);
+        FrameBudget budget(c.share);
+        PreparedInstance first, second;
+        startTask(host, prepareOverFrames(*t, budget, first));
+        startTask(host, prepareOverFrames(*t, budget, second));
+        int frames = 0;
+        for (; (!first || !second) && frames < 20; ++frames) eng.frame();
+        EXPECT_EQ(frames, c.frames);
+        for (PreparedInstance* p : {&first, &second}) {
+            GameObject* built = instantiate(std::move(*p));
+            ASSERT_TRUE(built);
+            EXPECT_EQ(describe(*built, *built), describe(*direct, *direct));
+            EXPECT_EQ(built->getComponent<Pointer>()->target.get(), built->find("C"));
+        }
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 // Dropped unused, a prepared tree leaves nothing and runs no hook; a template that cannot be

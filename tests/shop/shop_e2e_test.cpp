@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "harness.h"
+#include "platform/resources/template.h"
 #include "platform/storage/record_json.h"
 #include "platform/storage/shared_store.h"
 #include "platform/widgets/button.h"
@@ -211,6 +213,40 @@ INSTANTIATE_TEST_SUITE_P(Shop, FreeOffers,
                          ::testing::Values(Offers{"AllOwned", 0, 0}, Offers{"TwoLeft", 2, 2},
                                            Offers{"ManyLeft", 9, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// An object tree's shape: names and component types, depth first.
+std::string shape(const engine::GameObject& go) {
+    std::string out = go.name() + "[";
+    for (const auto& c : go.components()) {
+        const engine::Component& component = *c;
+        out += std::string(typeid(component).name()) + " ";
+    }
+    out += "]{";
+    for (const engine::GameObject* child : go.children()) out += shape(*child);
+    return out + "}";
+}
+
+// The tiles of the first lay-out were built ahead at start-up: opened for the first time, the
+// shop shows each as a tile built from the tile template there and then would be.
+TEST_F(ShopTest, TheFirstOpeningShowsTilesAsBuiltFromTheTileTemplate) {
+    boot();
+    openShop();
+    ASSERT_EQ(shop->currShop, SHOP::BALL);
+    const std::vector<ItemButton*> tiles = shownTiles();
+    ASSERT_EQ(tiles.size(), 15u);
+    engine::GameObject* fresh = engine::instantiate(*shop->currItem);
+    ASSERT_TRUE(fresh);
+    size_t i = 0;
+    for (const auto& [id, ball] : shop->balls) {
+        SCOPED_TRACE(id);
+        ASSERT_LT(i, tiles.size());
+        const ItemButton& tile = *tiles[i++];
+        EXPECT_EQ(shape(tile.gameObject()), shape(*fresh));
+        EXPECT_EQ(tile.itemName, ball.ball);
+        EXPECT_EQ(tile.shop.get(), shop);
+    }
+    EXPECT_EQ(i, tiles.size());
+}
 
 TEST_F(ShopTest, TheCharacterTabShowsTwelveTilesWithItsTitle) {
     boot();

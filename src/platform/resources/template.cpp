@@ -380,6 +380,7 @@ struct InstancePreparation::State {
     GameObject* root = nullptr;
     bool begun = false;
     bool done = false;
+    size_t built = 0;
     PreparedInstance result;
 };
 
@@ -404,6 +405,7 @@ bool InstancePreparation::step() {
         s.done = true;
     }
     scene.endDetached();
+    s.built = s.result.tree_.objects.size();
     if (!s.done) return false;
     GameObject* root = s.builder.takeRoot();
     if (!s.ctx.error.empty() || !root) {
@@ -415,6 +417,10 @@ bool InstancePreparation::step() {
     return true;
 }
 
+size_t InstancePreparation::objectsBuilt() const {
+    return state_->built;
+}
+
 PreparedInstance InstancePreparation::take() {
     return std::move(state_->result);
 }
@@ -424,6 +430,17 @@ GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent) {
     Scene& scene = Engine::current().scene();
     GameObject& root = scene.adopt(prepared.tree_);
     return finishInstance(scene, root, parent, nullptr);
+}
+
+Task prepareOverFrames(const Template& source, FrameBudget& budget, PreparedInstance& out) {
+    InstancePreparation building(source);
+    for (bool done = false; !done;) {
+        while (budget.spent()) co_await nextFrame();
+        const size_t before = building.objectsBuilt();
+        done = building.step();
+        budget.spend(building.objectsBuilt() - before);
+    }
+    out = building.take();
 }
 
 bool loadSceneFile(const std::filesystem::path& file) {

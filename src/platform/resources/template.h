@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/task/frame_budget.h"
 #include "platform/task/task.h"
 
 namespace engine {
@@ -97,6 +98,8 @@ class InstancePreparation {
     InstancePreparation& operator=(const InstancePreparation&) = delete;
 
     bool step();
+    // The objects built so far (also those of a build that failed and was dropped).
+    size_t objectsBuilt() const;
     PreparedInstance take();
 
   private:
@@ -107,6 +110,11 @@ class InstancePreparation {
 // Instantiates a prepared tree under parent as instantiate(source, parent) would have; null
 // (nothing logged) when the tree is empty.
 GameObject* instantiate(PreparedInstance&& prepared, GameObject* parent = nullptr);
+
+// Prepares an instance of source over as many frames as it takes, a part at a time while this
+// frame's share of `budget` (in objects built) lasts; the task ends with the tree in `out`
+// (empty when the build failed, the error logged). source and out outlive the task.
+Task prepareOverFrames(const Template& source, FrameBudget& budget, PreparedInstance& out);
 
 // Loads a scene file: { "objects": [ object, ... ] }, the same object format, references by
 // path from a root object's name ("Main Camera", "GameManager/Player"). False (with one error
