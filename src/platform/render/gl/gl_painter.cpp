@@ -60,6 +60,10 @@ size_t GlPainter::GlyphKeyHash::operator()(const GlyphKey& k) const {
     return size_t(h);
 }
 
+size_t GlPainter::RunKeyHash::operator()(const RunKey& k) const {
+    return GlyphKeyHash{}({k.font, 0, k.pixels, k.grow, k.softness});
+}
+
 GlPainter::GlPainter() {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -106,6 +110,7 @@ void GlPainter::begin(glm::ivec2 size) {
     ++frame_;
     vertices_.clear();
     texture_ = white_;
+    std::erase_if(runFrames_, [&](const auto& entry) { return entry.second + 1 < frame_; });
     std::erase_if(images_, [&](auto& entry) {
         if (frame_ - entry.second.lastFrame <= kImageKeepFrames) return false;
         glDeleteTextures(1, &entry.second.texture);
@@ -146,7 +151,19 @@ void GlPainter::quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm
     vertices_.push_back(v);
 }
 
+void GlPainter::uploadPendingGlyphs() {
+    if (pendingGlyphs_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const PendingGlyph& g : pendingGlyphs_)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.atlas.x, g.atlas.y, g.size.x, g.size.y, GL_RED,
+                        GL_UNSIGNED_BYTE, g.alpha.data());
+    pendingGlyphs_.clear();
+}
+
 void GlPainter::flush() {
+    // Before the batch that may read them, and before the atlas is copied or started again.
+    uploadPendingGlyphs();
     if (vertices_.empty()) return;
     const size_t quads = vertices_.size() / 4;
     glBindVertexArray(vao_);
@@ -335,7 +352,7 @@ void GlPainter::growAtlas(int neededHeight) {
 
 const GlPainter::Glyph* GlPainter::glyph(const GlyphKey& key) {
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-    const Font::Glyph bitmap =
+    Font::Glyph bitmap =
         key.grow == 0 && key.softness == 0
             ? key.font->rasterize(key.codepoint, float(key.pixels))
             : key.font->rasterizeHalo(key.codepoint, float(key.pixels), float(key.grow) / 4.0f,
@@ -355,29 +372,63 @@ const GlPainter::Glyph* GlPainter::glyph(const GlyphKey& key) {
             // The atlas is full: start it again (what is queued still uses the old glyphs).
             flush();
             glyphs_.clear();
+            rasterisedRuns_.clear();
             shelf_ = {1, 1};
             shelfHeight_ = 0;
         }
         g.atlas = shelf_;
-        glBindTexture(GL_TEXTURE_2D, atlas_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, g.atlas.x, g.atlas.y, g.size.x, g.size.y, GL_RED,
-                        GL_UNSIGNED_BYTE, bitmap.alpha.data());
+        pendingGlyphs_.push_back({g.atlas, g.size, std::move(bitmap.alpha)});
         shelf_.x += g.size.x + 1;
         shelfHeight_ = std::max(shelfHeight_, g.size.y);
     }
     return &glyphs_.emplace(key, g).first->second;
 }
 
+GlPainter::RunKey GlPainter::standIn(const RunKey& run) {
+    const auto [it, added] = runFrames_.try_emplace(run, frame_);
+    const bool steady = !added && it->second + 1 >= frame_;
+    it->second = frame_;
+    if (steady || rasterisedRuns_.contains(run)) return run;
+    // Rasterising every size of an animated text would cost a frame tens of milliseconds; a
+    // size up to half again as large (or a fifth smaller) looks the same for a frame.
+    RunKey best = run;
+    float bestScore = 0;
+    for (const RunKey& r : rasterisedRuns_) {
+        if (r.font != run.font) continue;
+        const float ratio = float(r.pixels) / float(run.pixels);
+        if (ratio < 0.8f || ratio > 1.5f) continue;
+        // Scaled with the glyph, its outline or shadow must come out near the one asked for
+        // (an animated text's halo usually scales with it).
+        const auto near = [ratio](int had, int wanted) {
+            const float want = float(wanted) * ratio;
+            return std::abs(float(had) - want) <= std::max(2.0f, 0.25f * want);
+        };
+        if ((r.grow == 0) != (run.grow == 0) || (r.softness == 0) != (run.softness == 0) ||
+            !near(r.grow, run.grow) || !near(r.softness, run.softness))
+            continue;
+        // Closest first; of two as close, the larger (scaled down stays sharp).
+        const float score = (ratio >= 1 ? 1 / ratio : ratio) + (ratio > 1 ? 1e-4f : 0.0f);
+        if (score > bestScore) {
+            best = r;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 void GlPainter::glyphRun(const Font& font, const std::vector<uint32_t>& text, glm::vec2 pen,
                          float baseline, float size, glm::vec4 colour, float grow, float softness) {
     // Glyphs are rasterised at whole pixel sizes and scaled by what is left.
-    const int pixels = std::max(1, int(std::lround(size)));
-    const float scale = size / float(pixels);
-    const GlyphKey base{&font, 0, pixels, quarterPixels(grow), quarterPixels(softness)};
+    const RunKey run{&font, std::max(1, int(std::lround(size))), quarterPixels(grow),
+                     quarterPixels(softness)};
+    const RunKey from = standIn(run);
+    if (from == run) rasterisedRuns_.insert(run);
     for (size_t i = 0; i < text.size(); ++i) {
-        GlyphKey key = base;
-        key.codepoint = text[i];
+        GlyphKey key{&font, text[i], from.pixels, from.grow, from.softness};
+        // A glyph the near size lacks is rasterised at the run's own size.
+        if (!(from == run) && !glyphs_.contains(key))
+            key = {&font, text[i], run.pixels, run.grow, run.softness};
+        const float scale = size / float(key.pixels);
         if (const Glyph* g = glyph(key); g && g->size.x > 0) {
             const float left = std::round(pen.x) + float(g->offset.x) * scale;
             const float top = baseline + pen.y - float(g->offset.y) * scale;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/painter2d.h"
@@ -15,8 +16,12 @@ namespace engine::gl {
 
 // The 2-D painter over the screen picture: image quads, rounded shapes and text in one
 // program, batched until the image changes. Glyphs (and their outline and shadow shapes) are
-// rasterised at the drawn pixel size into an atlas filled on demand. Images are uploaded on
-// first use and dropped when they have not been drawn for a while.
+// rasterised at the drawn pixel size into an atlas filled on demand; the glyphs new to a batch
+// are uploaded together when it is drawn (a software driver finishes every queued draw that
+// reads the atlas before each upload into it). A text at a size it was not drawn at in the
+// frame before (growing or shrinking) is drawn from glyphs of a near size already in the
+// atlas, scaled; its own size is rasterised once it holds for a second frame. Images are uploaded
+// on first use and dropped when they have not been drawn for a while.
 class GlPainter : public Painter2D {
   public:
     GlPainter();
@@ -64,6 +69,15 @@ class GlPainter : public Painter2D {
     struct GlyphKeyHash {
         size_t operator()(const GlyphKey& k) const;
     };
+    // The glyphs of one font at one pixel size with one halo: what a line's glyphs share.
+    struct RunKey {
+        const Font* font;
+        int pixels, grow, softness;
+        friend bool operator==(const RunKey&, const RunKey&) = default;
+    };
+    struct RunKeyHash {
+        size_t operator()(const RunKey& k) const;
+    };
     struct Glyph {
         glm::ivec2 atlas{0};  // top-left texel in the atlas
         glm::ivec2 size{0};
@@ -80,12 +94,17 @@ class GlPainter : public Painter2D {
     void useMode(Mode mode);
     void quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour, Mode mode);
     void flush();
+    // Writes the glyphs placed since the last upload into the atlas texture.
+    void uploadPendingGlyphs();
     GLuint imageTexture(const ImageData* image);
     const Glyph* glyph(const GlyphKey& key);
     // A new atlas texture of the full width and this height, all zero.
     GLuint clearedAtlas(int height);
     // Makes the atlas at least this high (by doubling, up to its largest), keeping its glyphs.
     void growAtlas(int neededHeight);
+    // The run whose glyphs to draw this one from: itself, or one of a near size in the atlas
+    // while its size changes from frame to frame.
+    RunKey standIn(const RunKey& run);
     // One pass of glyph quads along the line: fill glyphs, or halos with grow and softness.
     void glyphRun(const Font& font, const std::vector<uint32_t>& text, glm::vec2 pen,
                   float baseline, float size, glm::vec4 colour, float grow, float softness);
@@ -98,6 +117,15 @@ class GlPainter : public Painter2D {
     Mode mode_ = kImage;
     std::vector<PainterVertex> vertices_;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
+    struct PendingGlyph {
+        glm::ivec2 atlas, size;
+        std::vector<uint8_t> alpha;
+    };
+    std::vector<PendingGlyph> pendingGlyphs_;
+    // The frame each run size was last asked for (this frame's and the one before's only), and
+    // the sizes whose glyphs were rasterised.
+    std::unordered_map<RunKey, uint64_t, RunKeyHash> runFrames_;
+    std::unordered_set<RunKey, RunKeyHash> rasterisedRuns_;
     glm::ivec2 shelf_{0};  // next free texel on the current shelf
     int shelfHeight_ = 0;
     std::unordered_map<const ImageData*, Image> images_;
