@@ -280,6 +280,24 @@ TEST_F(TemplateTest, PreparationsOverFramesShareTheFramesBudget) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The game's shared budget belongs to its run: a run that spent a frame's share leaves the
+// same frame of the next run untouched.
+TEST(FrameBudgetTest, TheSharedBudgetStartsAfreshInEachRun) {
+    uint64_t spentFrame = 0;
+    {
+        Engine first;
+        first.frame();
+        spentFrame = Time::frameCount();
+        FrameBudget::buildingAhead().spend(FrameBudget::kObjectsPerFrame);
+        ASSERT_TRUE(FrameBudget::buildingAhead().spent());
+    }
+    Engine second;
+    while (Time::frameCount() < spentFrame) second.frame();
+    ASSERT_EQ(Time::frameCount(), spentFrame);
+    FrameBudget::buildingAhead().spend(1);
+    EXPECT_FALSE(FrameBudget::buildingAhead().spent());
+}
+
 // Dropped unused, a prepared tree leaves nothing and runs no hook; a template that cannot be
 // built prepares nothing, with the one error line instantiate would give.
 TEST_F(TemplateTest, APreparedInstanceDroppedOrFailedLeavesNothing) {

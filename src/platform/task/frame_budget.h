@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 
 namespace engine {
@@ -34,10 +35,13 @@ class FrameBudget {
     }
 
     // The budget every building-ahead of the game shares: about a millisecond of each frame
-    // on the machines the game is measured on.
+    // on the machines the game is measured on. One per run: frames count from zero in each
+    // run, so a budget kept from an earlier run would find its frame already spent.
     static FrameBudget& buildingAhead() {
-        static FrameBudget budget(kObjectsPerFrame);
-        return budget;
+        struct Shared {
+            FrameBudget budget{kObjectsPerFrame};
+        };
+        return RunContext::current().get<Shared>().budget;
     }
     static constexpr size_t kObjectsPerFrame = 64;
 
