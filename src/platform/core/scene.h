@@ -127,6 +127,7 @@ class Scene {
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool objectsRemoved_ = false;
+    bool componentsRemoved_ = false;  // components_ has null slots to close
     DetachedTree* detached_ = nullptr;
 };
 
