@@ -42,14 +42,14 @@ class Scene {
         std::vector<T*> out;
         for (Component* c : components_)
             if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (T* t = componentCast<T>(c)) out.push_back(t);
         return out;
     }
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
             if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (T* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = componentCast<T>(c)) return t;
         return nullptr;
     }
 
