@@ -152,6 +152,40 @@ TEST_F(LifecycleTest, ComponentLookupsFollowAddedAndDestroyedComponents) {
                                                 "r.destroy", "watch.none"}));
 }
 
+// A component whose Component part does not start the object, and a type derived from it.
+struct Labelled {
+    virtual ~Labelled() = default;
+    std::string label = "labelled";
+};
+class Mixed : public Labelled, public engine::Component {};
+class MixedChild : public Mixed {};
+
+TEST_F(LifecycleTest, LookupsByTypeFindTheRightPartOfEveryObjectOfEveryKind) {
+    // Several objects of each kind, so that later lookups follow what earlier ones learned.
+    std::vector<Labelled*> expected;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& go = engine.scene().createObject("O" + std::to_string(i));
+        go.addComponent<Recorder>();
+        Mixed& m = go.addComponent<Mixed>();
+        MixedChild& c = go.addComponent<MixedChild>();
+        m.label = "m" + std::to_string(i);
+        c.label = "c" + std::to_string(i);
+        expected.insert(expected.end(), {&m, &c});
+        EXPECT_EQ(go.getComponent<MixedChild>(), &c);
+        EXPECT_EQ(go.getComponent<Mixed>(), &m);
+        EXPECT_EQ(go.getComponent<Labelled>()->label, "m" + std::to_string(i));
+        EXPECT_EQ(go.getComponents<engine::Component>().size(), 3u);
+    }
+    EXPECT_EQ(engine.scene().findObjectsOfType<Labelled>(), expected);
+    EXPECT_EQ(engine.scene().findObjectsOfType<Mixed>().size(), 6u);
+    EXPECT_EQ(engine.scene().findObjectsOfType<MixedChild>().size(), 3u);
+    EXPECT_EQ(engine.scene().findObjectsOfType<Recorder>().size(), 3u);
+    GameObject& plain = engine.scene().createObject("Plain");
+    plain.addComponent<Recorder>();
+    EXPECT_EQ(plain.getComponent<Labelled>(), nullptr);
+    EXPECT_TRUE(plain.getComponents<Mixed>().empty());
+}
+
 // Destroying itself, it leaves a successor that does the same, `generations` times.
 class Relay : public engine::Component {
   public:

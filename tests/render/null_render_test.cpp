@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
+#include "platform/render/active_list.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/image_effect.h"
@@ -110,6 +113,35 @@ TEST_F(NullRenderTest, CamerasSeeWhatIsInViewOnTheirLayers) {
     engine.frame();
     EXPECT_EQ(back.pixelSize(), glm::ivec2(1080, 2340));
     EXPECT_EQ(screenSize(), glm::ivec2(1080, 2340));
+}
+
+TEST_F(NullRenderTest, RenderersAreWalkedInTheOrderTheyWereLastEnabled) {
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 6; ++i) r.push_back(&prop({float(i), 0, 0}));
+    const auto order = [&] {
+        std::vector<int> out;
+        for (const MeshRenderer* m : ActiveList<MeshRenderer>::items())
+            out.push_back(int(std::find(r.begin(), r.end(), m) - r.begin()));
+        return out;
+    };
+    r[1]->setEnabled(false);
+    r[3]->setEnabled(false);
+    r[1]->setEnabled(true);  // back at the end
+    EXPECT_EQ(order(), (std::vector<int>{0, 2, 4, 5, 1}));
+    // Entries moved up by the last read still leave from where they are now.
+    r[4]->gameObject().setActive(false);
+    r[0]->setEnabled(false);
+    r[3]->setEnabled(true);
+    EXPECT_EQ(order(), (std::vector<int>{2, 5, 1, 3}));
+    // Several changes between two reads, and an entry that leaves and returns before a read.
+    r[5]->setEnabled(false);
+    r[2]->setEnabled(false);
+    r[5]->setEnabled(true);
+    r[4]->gameObject().setActive(true);
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 5, 4}));
+    engine.scene().destroy(r[3]->gameObject());
+    engine.frame();
+    EXPECT_EQ(order(), (std::vector<int>{1, 5, 4}));
 }
 
 TEST_F(NullRenderTest, ShadowCastersComeFromTheSun) {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/object.h"
 
@@ -69,6 +73,26 @@ class Component : public Object {
     bool lacksFixedUpdate_ = false;  // the base fixedUpdate ran: the type has none
     size_t sceneSlot_ = 0;           // index in the scene's component list
 };
+
+// dynamic_cast<T*>(c) for a non-null component, answered from what earlier casts of the same
+// concrete type found. Scene searches cast every component they pass; a full dynamic_cast
+// compares type names, while the way from a concrete type to T is the same for all its objects.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        constexpr std::ptrdiff_t kNotA = std::numeric_limits<std::ptrdiff_t>::min();
+        // Per thread, so that no lock is needed; keyed by the concrete type's info object.
+        thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+        char* const base = reinterpret_cast<char*>(c);
+        const auto [it, added] = offsets.try_emplace(&typeid(*c), kNotA);
+        if (added) {
+            if (T* t = dynamic_cast<T*>(c)) it->second = reinterpret_cast<char*>(t) - base;
+        }
+        return it->second == kNotA ? nullptr : reinterpret_cast<T*>(base + it->second);
+    }
+}
 
 // Engine-side access to the contact hooks, for the physics module that delivers them after
 // its step. Game code does not use this.

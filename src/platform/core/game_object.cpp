@@ -38,6 +38,7 @@ void GameObject::refreshActive(bool parentActive) {
         ++deactivations_;
         if (!constructing_) runDisableHooks();
     }
+    if (children_.empty()) return;
     // A hook may have re-parented or toggled children; walk a snapshot and re-check.
     const std::vector<GameObject*> kids = children_;
     for (GameObject* c : kids)

@@ -81,14 +81,14 @@ class GameObject final : public Object {
     template <class T>
     T* getComponent() const {
         // Asked many times per frame of the same few types: the answer (null too) is kept
-        // until the component list changes, since a failed dynamic_cast is costly.
+        // until the component list changes, since a failed cast is costly.
         const std::type_info& type = typeid(T);
         for (const Lookup& l : lookups_)
             if (l.type == &type) return static_cast<T*>(l.found);
         T* found = nullptr;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (T* t = dynamic_cast<T*>(c.get())) {
+                if (T* t = componentCast<T>(c.get())) {
                     found = t;
                     break;
                 }
@@ -100,7 +100,7 @@ class GameObject final : public Object {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Searches this object and its descendants, root first in hierarchy order. Without

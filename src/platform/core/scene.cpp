@@ -135,6 +135,7 @@ void Scene::removeNow(GameObject& object) {
         GameObject* go = ref.get();
         if (!go) continue;
         for (const auto& c : go->components_) components_[c->sceneSlot_] = nullptr;
+        componentsRemoved_ = true;
         go->children_.clear();
         // Deleting the object releases its handle: references read absent from here on.
         objects_[go->sceneSlot_].reset();
@@ -152,6 +153,7 @@ void Scene::removeComponentNow(Component& c) {
         c.onDestroy();
     }
     components_[c.sceneSlot_] = nullptr;
+    componentsRemoved_ = true;
     runningChanged();
     GameObject& owner = *c.owner_;
     auto& list = owner.components_;
@@ -190,8 +192,10 @@ void Scene::flushDestroyed() {
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
         objectsRemoved_ = false;
     }
-    if (std::erase(components_, nullptr) > 0) {
+    if (componentsRemoved_) {
+        std::erase(components_, nullptr);
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
+        componentsRemoved_ = false;
         runningChanged();
     }
 }

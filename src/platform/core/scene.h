@@ -42,14 +42,14 @@ class Scene {
         std::vector<T*> out;
         for (Component* c : components_)
             if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (T* t = componentCast<T>(c)) out.push_back(t);
         return out;
     }
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
             if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (T* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = componentCast<T>(c)) return t;
         return nullptr;
     }
 
@@ -127,6 +127,7 @@ class Scene {
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool objectsRemoved_ = false;
+    bool componentsRemoved_ = false;  // components_ has null slots to close
     DetachedTree* detached_ = nullptr;
 };
 

@@ -126,11 +126,11 @@ void Camera::readFields(FieldReader& r) {
 }
 
 void Camera::onEnable() {
-    ActiveList<Camera>::add(this);
+    ActiveList<Camera>::add(this, activeSlot_);
 }
 
 void Camera::onDisable() {
-    ActiveList<Camera>::remove(this);
+    ActiveList<Camera>::remove(this, activeSlot_);
 }
 
 }  // namespace engine

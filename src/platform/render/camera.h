@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/active_list.h"
 #include "platform/render/texture.h"
 
 namespace engine {
@@ -65,6 +66,9 @@ class Camera : public Component {
   protected:
     void onEnable() override;
     void onDisable() override;
+
+  private:
+    ActiveSlot activeSlot_;
 };
 
 // Camera::worldToScreenPoint for many points: the camera's matrices and picture size are taken

@@ -29,11 +29,11 @@ void Light::readFields(FieldReader& r) {
 }
 
 void Light::onEnable() {
-    ActiveList<Light>::add(this);
+    ActiveList<Light>::add(this, activeSlot_);
 }
 
 void Light::onDisable() {
-    ActiveList<Light>::remove(this);
+    ActiveList<Light>::remove(this, activeSlot_);
 }
 
 }  // namespace engine

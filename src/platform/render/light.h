@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/render/active_list.h"
 
 namespace engine {
 
@@ -36,6 +37,9 @@ class Light : public Component {
   protected:
     void onEnable() override;
     void onDisable() override;
+
+  private:
+    ActiveSlot activeSlot_;
 };
 
 }  // namespace engine

@@ -78,11 +78,11 @@ void MeshRenderer::awake() {
 }
 
 void MeshRenderer::onEnable() {
-    ActiveList<MeshRenderer>::add(this);
+    ActiveList<MeshRenderer>::add(this, activeSlot_);
 }
 
 void MeshRenderer::onDisable() {
-    ActiveList<MeshRenderer>::remove(this);
+    ActiveList<MeshRenderer>::remove(this, activeSlot_);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/core/component.h"
+#include "platform/render/active_list.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/primitives.h"
@@ -60,6 +61,7 @@ class MeshRenderer : public Component {
     std::shared_ptr<const Material> shared_;
     std::shared_ptr<Material> own_;
     PropertyBlock properties_;
+    ActiveSlot activeSlot_;
 };
 
 }  // namespace engine

@@ -189,7 +189,7 @@ void ParticleSystem::awake() {
 }
 
 void ParticleSystem::onEnable() {
-    ActiveList<ParticleSystem>::add(this);
+    ActiveList<ParticleSystem>::add(this, activeSlot_);
     if (playOnAwake) {
         clear();
         play();
@@ -197,7 +197,7 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::onDisable() {
-    ActiveList<ParticleSystem>::remove(this);
+    ActiveList<ParticleSystem>::remove(this, activeSlot_);
 }
 
 void ParticleSystem::update() {

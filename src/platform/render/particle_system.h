@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/active_list.h"
 #include "platform/render/material.h"
 
 namespace engine {
@@ -111,6 +112,7 @@ class ParticleSystem : public Component {
     bool emitting_ = false;
     uint32_t seed_ = 0;
     uint32_t rng_ = 0;
+    ActiveSlot activeSlot_;
 };
 
 }  // namespace engine
