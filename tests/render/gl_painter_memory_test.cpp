@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../gl_test_window.h"
 #include "platform/render/gl/gl_painter.h"
 #include "platform/render/window.h"
 #include "platform/resources/image_data.h"
 #include "platform/resources/resources.h"
-
-void keepGlDriverLoaded();
 
 using namespace engine;
 
@@ -25,15 +24,9 @@ constexpr glm::ivec2 kSize{320, 120};
 class GlPainterMemory : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         std::string error;
-        WindowOptions options;
-        options.size = kSize;
-        options.vsync = false;
-        window_ = Window::open(options, error);
+        window_ = openTestWindow(kSize, error);
         ASSERT_TRUE(window_) << error;
-        keepGlDriverLoaded();
         painter_ = std::make_unique<gl::GlPainter>();
     }
     void TearDown() override {

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../gl_test_window.h"
 #include "platform/render/gl/gl_painter.h"
 #include "platform/render/window.h"
 #include "platform/resources/resources.h"
-
-void keepGlDriverLoaded();
 
 using namespace engine;
 
@@ -28,15 +27,9 @@ using TextDraw = std::function<void(Painter2D&)>;
 class GlPainterText : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         std::string error;
-        WindowOptions options;
-        options.size = kScreen;
-        options.vsync = false;
-        window_ = Window::open(options, error);
+        window_ = openTestWindow(kScreen, error);
         ASSERT_TRUE(window_) << error;
-        keepGlDriverLoaded();
     }
     void TearDown() override { window_.reset(); }
 

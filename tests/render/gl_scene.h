@@ -5,28 +5,20 @@
 #include <cstdlib>
 #include <memory>
 
+#include "../gl_test_window.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/render_module.h"
 #include "platform/resources/image_data.h"
 #include "platform/resources/resources.h"
 
-void keepGlDriverLoaded();
-
 // An engine with the OpenGL renderer in an offscreen window of the given size.
 class GlFixture : public ::testing::Test {
   protected:
     void open(glm::ivec2 size = {540, 960}) {
-        // Real GL without a display (EGL), unless a driver is chosen.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         std::string error;
-        engine::WindowOptions options;
-        options.size = size;
-        options.vsync = false;
-        auto window = engine::Window::open(options, error);
+        auto window = openTestWindow(size, error);
         ASSERT_TRUE(window) << error;
-        keepGlDriverLoaded();
         engine_ = std::make_unique<engine::Engine>();
         auto backend = std::make_unique<engine::GlRenderBackend>(std::move(window));
         backend_ = backend.get();

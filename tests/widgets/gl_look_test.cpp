@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "../gl_test_window.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -17,8 +18,6 @@
 #include "platform/resources/resources.h"
 #include "platform/resources/template.h"
 #include "platform/widgets/rect_transform.h"
-
-void keepGlDriverLoaded();
 
 using namespace engine;
 
@@ -35,15 +34,9 @@ int spread(glm::ivec4 c) {
 class GlLook : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
         std::string error;
-        WindowOptions options;
-        options.size = {540, 960};
-        options.vsync = false;
-        auto window = Window::open(options, error);
+        auto window = openTestWindow({540, 960}, error);
         ASSERT_TRUE(window) << error;
-        keepGlDriverLoaded();
         engine_ = std::make_unique<Engine>();
         auto backend = std::make_unique<GlRenderBackend>(std::move(window));
         backend_ = backend.get();
