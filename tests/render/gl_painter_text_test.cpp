@@ -99,6 +99,22 @@ TEST_F(GlPainterText, GlyphsNewAfterOtherBatchesOfTheFrameStillDraw) {
     EXPECT_EQ(differing(first, paint(warm, frame)), 0);
 }
 
+// A painter made in a later window of the process draws: nothing of the first window's GL
+// objects is taken for its own.
+TEST_F(GlPainterText, APainterInALaterWindowDraws) {
+    const std::vector<uint8_t> first = [] {
+        gl::GlPainter painter;
+        return paint(painter, label("Score 4096", 40, 20));
+    }();
+    ASSERT_GT(lit(first), 500);
+    window_.reset();
+    std::string error;
+    window_ = openTestWindow(kScreen, error);
+    ASSERT_TRUE(window_) << error;
+    gl::GlPainter painter;
+    EXPECT_EQ(differing(paint(painter, label("Score 4096", 40, 20)), first), 0);
+}
+
 TEST_F(GlPainterText, AChangingSizeDrawsNearAndThenExactlyOnceItHolds) {
     gl::GlPainter exact;
     const std::vector<uint8_t> at40 = paint(exact, label("Score 4096", 40, 20));

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <cmath>
 
+#include "platform/render/gl/gl_context.h"
+
 namespace engine {
 
 glm::ivec4 portraitRect(glm::ivec2 drawable) {
@@ -49,12 +51,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    // GL objects made before (under another context) are stale from here on.
+    gl::beginContext();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     return w;
 }
 
 Window::~Window() {
-    if (context_) SDL_GL_DeleteContext(context_);
+    if (context_) {
+        gl::endContext();
+        SDL_GL_DeleteContext(context_);
+    }
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -10,7 +10,6 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/gl/builtin_shaders.h"
-#include "platform/render/gl/gl_context.h"
 #include "platform/render/gl/gl_objects.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/resources/image_data.h"
@@ -70,7 +69,6 @@ void blitColour(const RenderTexture& source, RenderTexture& destination) {
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::move(window)) {
-    gl::beginContext();
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     logInfo(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + renderer);
@@ -118,7 +116,6 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &particleVbo_);
     glDeleteBuffers(1, &particleEbo_);
     glDeleteVertexArrays(1, &particleVao_);
-    gl::endContext();
     window_.reset();
 }
 
