@@ -65,6 +65,14 @@ void updateMassProperties(RigidBody& b, const PhysicsSettings& settings) {
     }
 }
 
+// The broad phase learns a placed body's new bounds now, for the queries that may come before
+// the next step; a step about to run renews the bounds of every awake body itself (all placed
+// bodies are awake: kinematic ones never sleep, moved dynamic ones were woken), so doing it here
+// too would only do it twice.
+void renewBounds(PhysicsWorld::Impl& w, btRigidBody& body) {
+    if (!(w.stepping && body.isActive())) w.world.updateSingleAabb(&body);
+}
+
 // Parts of the compound moved inside the body (animated child objects): placed again in the
 // body frame, which stays as it is.
 void movePartsInPlace(PhysicsWorld::Impl& w, BodyState& s) {
@@ -75,8 +83,8 @@ void movePartsInPlace(PhysicsWorld::Impl& w, BodyState& s) {
         compound.updateChildTransform(i, inv * PhysicsAccess::state(*c).partTransform, false);
     }
     compound.recalculateLocalAabb();
-    w.world.updateSingleAabb(s.body.get());
     if (!s.kinematic) s.body->activate(true);
+    renewBounds(w, *s.body);
     s.partsMoved = false;
 }
 
@@ -147,7 +155,7 @@ void placeBody(PhysicsWorld::Impl& w, RigidBody& b) {
         body.setInterpolationWorldTransform(t);
         if (!s.kinematic) body.activate(true);
     }
-    w.world.updateSingleAabb(&body);
+    renewBounds(w, body);
 }
 
 void sortBodies(PhysicsWorld::Impl& w) {

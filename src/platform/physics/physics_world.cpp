@@ -190,7 +190,9 @@ void PhysicsWorld::endQueryBatch() {
 
 void PhysicsWorld::physicsStep(float step) {
     ++impl_->steps;
+    impl_->stepping = true;
     sync();
+    impl_->stepping = false;
     keepMoversMoving(*impl_);
     batchSynced_ = false;
     applyForcesAndDamping(step);

@@ -55,7 +55,8 @@ struct PhysicsWorld::Impl {
     // Whether a dynamic body slept when the colliders were brought up to date: while none
     // does, a static collider that moves has nothing to wake. Only ever cleared by waking.
     bool anyAsleep = true;
-    uint64_t steps = 0;  // physics steps begun
+    uint64_t steps = 0;     // physics steps begun
+    bool stepping = false;  // the sync before a step is running (body_sync.cpp, renewBounds)
     // Standing colliders that moved in the last few steps (world_sync.h, keepMoversMoving).
     std::vector<Collider*> lateMovers;
 };
