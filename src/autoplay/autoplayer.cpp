@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "autoplay/aim_search.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -154,24 +155,12 @@ std::optional<glm::vec2> AutoPlayer::choosePointer() const {
     };
     Fan fan(*thrower, y, radius);
     // The middle of the widest run of catching positions is the safest throw.
-    int bestStart = -1, bestLength = 0, runStart = -1;
-    for (int i = 0; i <= kCandidates; ++i) {
-        bool catches = false;
-        if (i < kCandidates) {
-            PathProbe& path = fan[size_t(i)];
-            catches = followPath(*thrower, path) == PathResult::Catches && staysOnScreen(path);
-        }
-        if (catches && runStart < 0) runStart = i;
-        if (!catches && runStart >= 0) {
-            if (i - runStart > bestLength) {
-                bestLength = i - runStart;
-                bestStart = runStart;
-            }
-            runStart = -1;
-        }
-    }
-    if (bestStart < 0) return std::nullopt;
-    const float middle = float(bestStart) + float(bestLength) / 2.0f;
+    const std::optional<CandidateRun> run = widestCatchingRun(kCandidates, [&](int i) {
+        PathProbe& path = fan[size_t(i)];
+        return followPath(*thrower, path) == PathResult::Catches && staysOnScreen(path);
+    });
+    if (!run) return std::nullopt;
+    const float middle = float(run->start) + float(run->length) / 2.0f;
     return glm::vec2(screen.x * middle / kCandidates, y);
 }
 
