@@ -17,6 +17,8 @@ namespace {
 
 // Queries reach at most this far, so that "infinite" rays stay finite for Bullet.
 constexpr float kMaxReach = 1e5f;
+// How much an overlap region widens the shape bounds it keeps.
+constexpr float kShapeBoundsSlack = 1e-3f;
 
 struct QueryFilter {
     uint32_t mask;
@@ -157,12 +159,6 @@ PhysicsWorld* worldFor(const char* query) {
     return world;
 }
 
-// The bounds the broad phase keeps for an object: its shape's, a little wider for a moving one.
-const btDbvtVolume* leafBounds(const btCollisionObject& object) {
-    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
-    return proxy && proxy->leaf ? &proxy->leaf->volume : nullptr;
-}
-
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -242,9 +238,11 @@ struct Physics::OverlapRegion::Impl {
     uint32_t mask = allLayers;
     QueryTriggers triggers = QueryTriggers::Ignore;
     btVector3 min{0, 0, 0}, max{0, 0, 0};
-    // The objects the broad phase finds in the box and the query filter lets through, with
-    // their broad-phase bounds, in the order its walk visits them: the walk for any smaller
-    // box visits those of them whose bounds meet it, in the same order.
+    // The objects the broad phase finds in the box and the query filter lets through, in the
+    // order its walk visits them: the walk for any smaller box visits those of them whose
+    // broad-phase bounds meet it, in the same order. Kept with the bounds of their shapes as
+    // they stand, which are tighter (the broad phase pads moving ones): a sphere that does not
+    // meet those cannot overlap the shape, so the narrow phase would find nothing there.
     struct Entry {
         btDbvtVolume bounds;
         btCollisionObject* object;
@@ -308,7 +306,11 @@ Physics::OverlapRegion::OverlapRegion(const glm::vec3& min, const glm::vec3& max
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             if (!filter.mayHit(proxy)) return true;
-            if (const btDbvtVolume* bounds = leafBounds(*object)) out->push_back({*bounds, object});
+            btVector3 lo, hi;
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+            // Room for rounding: a sphere just touching the shape still meets these.
+            const btVector3 slack(kShapeBoundsSlack, kShapeBoundsSlack, kShapeBoundsSlack);
+            out->push_back({btDbvtVolume::FromMM(lo - slack, hi + slack), object});
             return true;
         }
     } gather;
