@@ -36,23 +36,24 @@ float ballRadius(const engine::GameObject& ball) {
 }  // namespace
 
 // The points one candidate's path is tested at, in flight order (each segment between two dots
-// sampled evenly), and what the ball would overlap at each. The overlaps are asked once per
-// point however many checks read them, of the colliders its fan gathered near every path.
+// sampled evenly), and what the ball would overlap at each. The points are laid out when the
+// path is first tested (a search tests only some of its candidates); the overlaps are asked
+// once per point however many checks read them, of the colliders its fan gathered near every
+// path.
 class AutoPlayer::PathProbe {
   public:
     PathProbe(const NewTrajectory& thrower, glm::vec2 pointer, float radius)
-        : pointer_(pointer), radius_(radius) {
-        const std::vector<glm::vec3> dots =
-            thrower.DotPositions(pointer, NewTrajectory::DotHeight::Release);
-        if (dots.size() > 1) points_.reserve((dots.size() - 1) * kSamplesPerSegment);
-        for (size_t i = 0; i + 1 < dots.size(); ++i)
-            for (int s = 0; s < kSamplesPerSegment; ++s)
-                points_.push_back(glm::mix(dots[i], dots[i + 1], float(s) / kSamplesPerSegment));
-        overlaps_.resize(points_.size());
-    }
+        : pointer_(pointer),
+          radius_(radius),
+          dots_(thrower.DotPositions(pointer, NewTrajectory::DotHeight::Release)) {}
 
     glm::vec2 pointer() const { return pointer_; }
-    size_t size() const { return points_.size(); }
+    // Every point lies between two dots: the dots bound the path.
+    const std::vector<glm::vec3>& dots() const { return dots_; }
+    size_t size() {
+        layOut();
+        return points_.size();
+    }
     const glm::vec3& point(size_t i) const { return points_[i]; }
     const std::vector<engine::Collider*>& overlaps(size_t i) {
         std::optional<std::vector<engine::Collider*>>& o = overlaps_[i];
@@ -64,8 +65,20 @@ class AutoPlayer::PathProbe {
     void useRegion(const engine::Physics::OverlapRegion* region) { region_ = region; }
 
   private:
+    void layOut() {
+        if (laidOut_) return;
+        laidOut_ = true;
+        if (dots_.size() > 1) points_.reserve((dots_.size() - 1) * kSamplesPerSegment);
+        for (size_t i = 0; i + 1 < dots_.size(); ++i)
+            for (int s = 0; s < kSamplesPerSegment; ++s)
+                points_.push_back(glm::mix(dots_[i], dots_[i + 1], float(s) / kSamplesPerSegment));
+        overlaps_.resize(points_.size());
+    }
+
     glm::vec2 pointer_;
     float radius_;
+    std::vector<glm::vec3> dots_;
+    bool laidOut_ = false;
     std::vector<glm::vec3> points_;
     const engine::Physics::OverlapRegion* region_ = nullptr;
     std::vector<std::optional<std::vector<engine::Collider*>>> overlaps_;
@@ -84,12 +97,13 @@ class AutoPlayer::Fan {
                                 radius);
         std::optional<glm::vec3> lo, hi;
         for (const PathProbe& path : paths_)
-            for (size_t i = 0; i < path.size(); ++i) {
-                lo = lo ? glm::min(*lo, path.point(i)) : path.point(i);
-                hi = hi ? glm::max(*hi, path.point(i)) : path.point(i);
+            for (const glm::vec3& dot : path.dots()) {
+                lo = lo ? glm::min(*lo, dot) : dot;
+                hi = hi ? glm::max(*hi, dot) : dot;
             }
         if (!lo) return;
-        // A little room round the spheres, so that rounding never sends one to the whole world.
+        // A little room round the spheres, so that rounding never sends one to the whole world
+        // (one that reaches out of the region is asked of the whole world: the same answer).
         const glm::vec3 reach(radius * 1.01f + 0.01f);
         region_.emplace(*lo - reach, *hi + reach);
         for (PathProbe& path : paths_) path.useRegion(&*region_);
