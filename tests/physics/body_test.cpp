@@ -170,6 +170,34 @@ TEST_F(BodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicBodies) {
     EXPECT_GT(b.getComponent<RigidBody>()->velocity().x, 0.5f);
 }
 
+TEST_F(BodyTest, KinematicBodiesThatTurnDynamicStandOnWhatTheyWerePosedOnto) {
+    // Posed down onto the floor and onto each other as an animation poses limbs, then let go:
+    // they meet the floor and each other at once.
+    floor();
+    GameObject& lower = box("Lower", {0, 3.5f, 0}, {1, 1, 1});
+    GameObject& upper = box("Upper", {0, 6.5f, 0}, {1, 1, 1});
+    for (GameObject* go : {&lower, &upper}) go->addComponent<RigidBody>().setIsKinematic(true);
+    steps(5);
+    for (int i = 1; i <= 30; ++i) {
+        const float down = 3.0f * float(i) / 30;
+        lower.transform().setPosition({0, 3.5f - down, 0});
+        upper.transform().setPosition({0, 6.5f - down * 5 / 3, 0});
+        steps(1);
+    }
+    for (GameObject* go : {&lower, &upper}) go->getComponent<RigidBody>()->setIsKinematic(false);
+    // Neither sinks into what holds it up, not even for a step.
+    float lower0 = lower.transform().position().y, upper0 = upper.transform().position().y;
+    for (int i = 0; i < 60; ++i) {
+        steps(1);
+        lower0 = std::min(lower0, lower.transform().position().y);
+        upper0 = std::min(upper0, upper.transform().position().y);
+    }
+    EXPECT_GT(lower0, 0.49f);
+    EXPECT_GT(upper0, 1.48f);
+    EXPECT_NEAR(lower.transform().position().y, 0.5f, 0.01f);
+    EXPECT_NEAR(upper.transform().position().y, 1.5f, 0.01f);
+}
+
 TEST_F(BodyTest, ChildObjectsPoseFollowsItsParentBody) {
     floor();
     GameObject& root = ball("Root", {0, 3, 0});

@@ -109,7 +109,8 @@ void enterWorld(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBod
     ++w.bodiesRevision;
 }
 
-void setKinematic(const PhysicsSettings& settings, RigidBody& b, bool kinematic) {
+void setKinematic(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBody& b,
+                  bool kinematic) {
     BodyState& s = PhysicsAccess::state(b);
     btRigidBody& body = *s.body;
     int flags = body.getCollisionFlags();
@@ -129,6 +130,11 @@ void setKinematic(const PhysicsSettings& settings, RigidBody& b, bool kinematic)
     }
     s.kinematic = kinematic;
     s.placementKey = 0;
+    // Now a dynamic body, it wants pairs the broad phase turned away while it was kinematic.
+    if (!kinematic && s.inWorld)
+        if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())
+            w.broadphase.setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax,
+                                            &w.dispatcher);
 }
 
 void updateBodyShape(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBody& b) {

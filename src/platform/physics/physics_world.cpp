@@ -19,6 +19,16 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
+bool WantedPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    // Bullet's own test of the filter groups, which this callback replaces.
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const ObjectTag* ta = tagOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+    const ObjectTag* tb = tagOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    return !ta || !tb || pairWanted(*ta, *tb);
+}
+
 void warnNoPhysicsWorld(const char* who) {
     static PerRun<bool> warned;
     if (warned) return;
@@ -31,6 +41,7 @@ void warnNoPhysicsWorld(const char* who) {
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     : settings_(settings), impl_(std::make_unique<Impl>()) {
     impl_->world.setForceUpdateAllAabbs(false);
+    impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->pairFilter);
     impl_->world.setDebugDrawer(&impl_->debugDraw);
     applySettings();
     // Take in what is already enabled (the world may be added after the scene was built).
@@ -156,7 +167,7 @@ void PhysicsWorld::sync() {
         }
         if (!s.inWorld) enterWorld(w, settings_, *b);
         const bool kinematic = b->followsTransform();
-        if (kinematic != s.kinematic) setKinematic(settings_, *b, kinematic);
+        if (kinematic != s.kinematic) setKinematic(w, settings_, *b, kinematic);
     }
     w.anyAsleep = std::any_of(w.bodies.begin(), w.bodies.end(), [](RigidBody* b) {
         const BodyState& s = PhysicsAccess::state(*b);

@@ -21,6 +21,15 @@ class FilteringDispatcher final : public btCollisionDispatcher {
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Decides, when the broad phase finds two bounds meeting, whether it keeps the pair at all: only
+// pairs the dispatcher may ever run the narrow phase for (pairWanted), so that a pose of
+// kinematic limbs among standing props fills no pair list. A body that turns dynamic has its
+// pairs looked for again (body_sync.cpp, setKinematic).
+class WantedPairFilter final : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, all touched at
 // start (4.4 MB resident). A stage has a few touching pairs at a time and under a hundred
 // pairs in the narrow phase; pairs beyond a pool are allocated one by one, so a smaller pool
@@ -37,6 +46,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{collisionPoolSizes()};
     FilteringDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
+    WantedPairFilter pairFilter;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     DebugLineCollector debugDraw;

@@ -14,7 +14,8 @@ inline bool simulated(const RigidBody* b) {
 
 // Bodies (body_sync.cpp).
 void enterWorld(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBody& b);
-void setKinematic(const PhysicsSettings& settings, RigidBody& b, bool kinematic);
+void setKinematic(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBody& b,
+                  bool kinematic);
 // Mass properties or part placements after the colliders changed.
 void updateBodyShape(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBody& b);
 // Places the body where its transform is, if that was written since the last time.
