@@ -198,6 +198,35 @@ TEST_F(BodyTest, KinematicBodiesThatTurnDynamicStandOnWhatTheyWerePosedOnto) {
     EXPECT_NEAR(upper.transform().position().y, 1.5f, 0.01f);
 }
 
+TEST_F(BodyTest, AKinematicBodyLeftStandingRestsYetMeetsWhatFallsOnItAndMovesWhenPlacedAgain) {
+    floor();
+    GameObject& paddle = box("Paddle", {-2, 0.5f, 0}, {1, 1, 1});
+    RigidBody& kinematic = paddle.addComponent<RigidBody>();
+    kinematic.setIsKinematic(true);
+    GameObject& b = ball("Ball", {0, 0.25f, 0});
+    RigidBody& rb = *b.getComponent<RigidBody>();
+    ASSERT_GT(stepUntil([&] { return rb.isSleeping(); }, 300), 0);
+    EXPECT_EQ(kinematic.velocity(), glm::vec3(0.0f));
+    // A ball dropped on the standing paddle lands on it.
+    GameObject& dropped = ball("Dropped", {-2, 2, 0});
+    steps(60);
+    EXPECT_NEAR(dropped.transform().position().y, 1.25f, 0.02f);
+    // Placed again each step, the paddle moves at its pace from the first step and pushes the
+    // sleeping ball along.
+    for (int i = 1; i <= 40; ++i) {
+        paddle.transform().setPosition({-2.0f + 0.05f * float(i), 0.5f, 0});
+        steps(1);
+        if (i == 1) {
+            EXPECT_NEAR(kinematic.velocity().x, 0.05f / kStep, 1e-3f);
+        }
+    }
+    EXPECT_NEAR(kinematic.velocity().x, 0.05f / kStep, 1e-3f);
+    EXPECT_GT(b.transform().position().x, 0.5f);
+    // Left standing again, it reads still.
+    steps(3);
+    EXPECT_EQ(kinematic.velocity(), glm::vec3(0.0f));
+}
+
 TEST_F(BodyTest, ChildObjectsPoseFollowsItsParentBody) {
     floor();
     GameObject& root = ball("Root", {0, 3, 0});

@@ -161,7 +161,19 @@ void placeBody(PhysicsWorld::Impl& w, RigidBody& b) {
         body.setInterpolationWorldTransform(t);
         if (!s.kinematic) body.activate(true);
     }
+    if (s.kinematic) {
+        s.placedForStep = w.stepping ? w.steps : w.steps + 1;
+        if (body.getActivationState() == ISLAND_SLEEPING)
+            body.forceActivationState(DISABLE_DEACTIVATION);
+    }
     renewBounds(w, body);
+}
+
+void restKinematicBody(PhysicsWorld::Impl& w, RigidBody& b) {
+    BodyState& s = PhysicsAccess::state(b);
+    btRigidBody& body = *s.body;
+    if (!s.kinematic || w.steps < s.placedForStep + 2 || !body.isActive()) return;
+    body.forceActivationState(ISLAND_SLEEPING);
 }
 
 void sortBodies(PhysicsWorld::Impl& w) {

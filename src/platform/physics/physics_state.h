@@ -37,11 +37,12 @@ struct BodyState {
     // Colliders riding on this body: compound parts and triggers that follow it.
     std::vector<Collider*> riders;
     bool inWorld = false;
-    bool kinematic = false;     // as applied to Bullet
-    bool massDirty = true;      // parts came, went or changed size: mass properties again
-    bool partsMoved = false;    // parts moved inside the body: placed again in its frame
-    uint64_t placementKey = 0;  // of the transform when the body's pose was last applied
-    uint32_t frameVersion = 0;  // grows whenever `principal` changes
+    bool kinematic = false;      // as applied to Bullet
+    bool massDirty = true;       // parts came, went or changed size: mass properties again
+    bool partsMoved = false;     // parts moved inside the body: placed again in its frame
+    uint64_t placementKey = 0;   // of the transform when the body's pose was last applied
+    uint64_t placedForStep = 0;  // kinematic: the step that sees the last placement
+    uint32_t frameVersion = 0;   // grows whenever `principal` changes
     int depth = 0;
     glm::vec3 pendingAcceleration{0.0f};
     glm::vec3 pendingVelocityChange{0.0f};

@@ -181,6 +181,7 @@ void PhysicsWorld::sync() {
         if (!s.inWorld) continue;
         updateBodyShape(w, settings_, *b);
         placeBody(w, *b);
+        if (w.stepping) restKinematicBody(w, *b);
     }
     for (Joint* j : w.joints) syncJoint(w, *this, *j);
 }

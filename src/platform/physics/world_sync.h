@@ -20,6 +20,11 @@ void setKinematic(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidB
 void updateBodyShape(PhysicsWorld::Impl& w, const PhysicsSettings& settings, RigidBody& b);
 // Places the body where its transform is, if that was written since the last time.
 void placeBody(PhysicsWorld::Impl& w, RigidBody& b);
+// Before a step: a kinematic body left where it was for the last step as well as this one has
+// zero velocity (the last step measured no move); it rests until it is placed again, so that
+// Bullet neither measures its velocity nor renews its bounds each step. Resting, it still
+// meets every awake body; it no longer wakes sleeping bodies it touches, as it does not move.
+void restKinematicBody(PhysicsWorld::Impl& w, RigidBody& b);
 // Keeps the body list parents first.
 void sortBodies(PhysicsWorld::Impl& w);
 
