@@ -93,6 +93,42 @@ TEST_F(GlPainterMemory, GrowsOnDemandAndKeepsTheGlyphsPlacedBefore) {
     EXPECT_EQ(differing, 0) << "the label changed after the atlas grew";
 }
 
+// A pass is drawn only when it ends: what it recorded before the atlas grew, or before an
+// image's pixels changed, still draws as it was when recorded.
+TEST_F(GlPainterMemory, WhatAPassRecordedBeforeTheAtlasGrewOrAnImageChangedDrawsAsRecorded) {
+    const std::vector<uint8_t> alone = paint(label);
+    painter_ = std::make_unique<gl::GlPainter>();
+    const glm::ivec2 small = painter_->atlasSize();
+    const std::vector<uint8_t> grown = paint([](Painter2D& p) {
+        label(p);
+        TextStyle style;
+        for (int size = 24; size <= 96; size += 6) {
+            style.size = float(size);
+            p.drawText("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789",
+                       {0, -400}, {4000, -300}, style);
+        }
+    });
+    ASSERT_GT(painter_->atlasSize().y, small.y) << "the atlas did not grow within the pass";
+    int differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i) differing += std::abs(alone[i] - grown[i]) > 2;
+    EXPECT_EQ(differing, 0) << "the text recorded before the atlas grew changed";
+
+    ImageData image;
+    image.width = image.height = 2;
+    image.rgba.assign(16, 0);
+    const auto fill = [&](glm::ivec4 c) {
+        for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = uint8_t(c[int(i % 4)]);
+    };
+    const std::vector<uint8_t> both = paint([&](Painter2D& p) {
+        fill({255, 0, 0, 255});
+        p.drawQuad({10, 10}, {60, 60}, glm::vec4(1), &image);
+        fill({0, 0, 255, 255});
+        p.drawQuad({100, 10}, {150, 60}, glm::vec4(1), &image);
+    });
+    EXPECT_EQ(pixel(both, 35, 35), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(pixel(both, 125, 35), glm::ivec4(0, 0, 255, 255));
+}
+
 TEST_F(GlPainterMemory, AnImageDrawsTheSameAfterItsPixelsWentAndItsTextureWasDropped) {
     const auto image = Resources::load<ImageData>("Sprites/Ads/Shop");
     ASSERT_TRUE(image);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -374,6 +375,30 @@ TEST_F(GlRenderTest, APictureDrawnStraightIntoTheWindowIsTheOneAScreenshotKeeps)
             }
         }
         TearDown();
+    }
+}
+
+// The UI is built before the picture under it is composed: it goes over this frame's
+// picture, never the last one's, whether the picture is kept or drawn into the window.
+TEST_F(GlRenderTest, TheUiGoesOverTheFramesOwnPicture) {
+    open();
+    buildToyScene();
+    Badge badge;
+    backend_->forceQualityTier(kSoftwareTier);
+    const glm::vec4 skies[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    for (const bool kept : {true, false}) {
+        backend_->keepPicture(kept);
+        for (const glm::vec4 sky : skies) {
+            SCOPED_TRACE(testing::Message()
+                         << (kept ? "kept" : "window") << " sky " << sky.r << sky.g << sky.b);
+            camera->backgroundColor = sky;
+            const ImageData shot = kept ? frame() : windowPicture(*engine_, *backend_);
+            ASSERT_EQ(shot.width, 540);
+            const glm::ivec3 off =
+                glm::abs(glm::ivec3(pixel(shot, 270, 800)) - glm::ivec3(sky * 255.0f));
+            EXPECT_LE(std::max({off.r, off.g, off.b}), 2);
+            EXPECT_EQ(glm::ivec3(pixel(shot, 30, 25)), glm::ivec3(0, 255, 0)) << "the badge";
+        }
     }
 }
 

@@ -648,6 +648,16 @@ void GlRenderBackend::composeInto(GLuint fbo, glm::ivec4 rect) {
 }
 
 Painter2D& GlRenderBackend::beginOverlay() {
+    // The UI is recorded now and drawn by endOverlay(), after the picture under it is composed:
+    // composing waits for the driver to finish the 3-D picture, and building the UI meanwhile
+    // keeps the CPU busy instead of waiting first and building after.
+    const glm::ivec2 size =
+        keepsPicture_ ? glm::ivec2(finalPicture().width(), finalPicture().height()) : screenSize();
+    painter_->begin(size);
+    return *painter_;
+}
+
+void GlRenderBackend::endOverlay() {
     if (!keepsPicture_) {
         // Straight into the window: the UI goes over the composed picture there, and present()
         // only swaps.
@@ -656,25 +666,19 @@ Painter2D& GlRenderBackend::beginOverlay() {
         composeInto(0, r);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(r.x, r.y, r.z, r.w);
-        painter_->begin({r.z, r.w});
-        return *painter_;
+    } else {
+        if (composed_) {
+            GlTarget& c = gl::targetFor(*composed_);
+            composeInto(c.fbo, {0, 0, composed_->width(), composed_->height()});
+            c.needsResolve = false;
+        }
+        RenderTexture& out = finalPicture();
+        GlTarget& t = gl::targetFor(out);
+        if (t.needsResolve) gl::resolve(t, out);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, out.width(), out.height());
+        t.colorAhead = t.drawFbo != t.fbo;
     }
-    if (composed_) {
-        GlTarget& c = gl::targetFor(*composed_);
-        composeInto(c.fbo, {0, 0, composed_->width(), composed_->height()});
-        c.needsResolve = false;
-    }
-    RenderTexture& out = finalPicture();
-    GlTarget& t = gl::targetFor(out);
-    if (t.needsResolve) gl::resolve(t, out);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glViewport(0, 0, out.width(), out.height());
-    t.colorAhead = t.drawFbo != t.fbo;
-    painter_->begin({out.width(), out.height()});
-    return *painter_;
-}
-
-void GlRenderBackend::endOverlay() {
     painter_->end();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -19,8 +19,9 @@ struct GlProgram;
 // texture the size of the game's portrait screen, multisampled at the top quality tier, else
 // smoothed by a post-process; on the lightest tier drawn smaller and scaled up), and the UI
 // is drawn over it at the screen's full size; present() copies that into the window, centred
-// between bars when the window is wider than portrait, and swaps. The tier follows what the
-// renderer is and how long its frames take (render_quality.h).
+// between bars when the window is wider than portrait, and swaps. The UI is recorded while the
+// driver still draws the 3-D picture and drawn over the composed picture at endOverlay(). The tier
+// follows what the renderer is and how long its frames take (render_quality.h).
 class GlRenderBackend : public RenderBackend {
   public:
     explicit GlRenderBackend(std::unique_ptr<Window> window);

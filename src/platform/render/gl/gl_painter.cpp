@@ -97,6 +97,7 @@ GlPainter::GlPainter() {
 
 GlPainter::~GlPainter() {
     for (auto& [image, entry] : images_) glDeleteTextures(1, &entry.texture);
+    glDeleteTextures(GLsizei(retired_.size()), retired_.data());
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &atlas_);
     glDeleteFramebuffers(1, &atlasFramebuffer_);
@@ -109,6 +110,8 @@ void GlPainter::begin(glm::ivec2 size) {
     size_ = glm::max(size, glm::ivec2(1));
     ++frame_;
     vertices_.clear();
+    batches_.clear();
+    batchStart_ = 0;
     texture_ = white_;
     std::erase_if(runFrames_, [&](const auto& entry) { return entry.second + 1 < frame_; });
     std::erase_if(images_, [&](auto& entry) {
@@ -119,18 +122,30 @@ void GlPainter::begin(glm::ivec2 size) {
 }
 
 void GlPainter::end() {
-    flush();
+    closeBatch();
+    // Before any draw of the pass reads the atlas: one upload that waits for nothing.
+    uploadPendingGlyphs();
+    drawBatches();
+    vertices_.clear();
+    batches_.clear();
+    batchStart_ = 0;
+    glDeleteTextures(GLsizei(retired_.size()), retired_.data());
+    retired_.clear();
+}
+
+void GlPainter::retire(GLuint texture) {
+    retired_.push_back(texture);
 }
 
 void GlPainter::useImage(GLuint texture) {
     if (texture == texture_) return;
-    flush();
+    closeBatch();
     texture_ = texture;
 }
 
 void GlPainter::useMode(Mode mode) {
     if (mode == mode_) return;
-    flush();
+    closeBatch();
     mode_ = mode;
 }
 
@@ -161,14 +176,19 @@ void GlPainter::uploadPendingGlyphs() {
     pendingGlyphs_.clear();
 }
 
-void GlPainter::flush() {
-    // Before the batch that may read them, and before the atlas is copied or started again.
-    uploadPendingGlyphs();
-    if (vertices_.empty()) return;
-    const size_t quads = vertices_.size() / 4;
+void GlPainter::closeBatch() {
+    if (vertices_.size() == batchStart_) return;
+    batches_.push_back({texture_, atlas_, mode_, batchStart_, vertices_.size() - batchStart_});
+    batchStart_ = vertices_.size();
+}
+
+void GlPainter::drawBatches() {
+    if (batches_.empty()) return;
+    size_t mostQuads = 0;
+    for (const Batch& b : batches_) mostQuads = std::max(mostQuads, b.vertexCount / 4);
     glBindVertexArray(vao_);
-    if (quads * 6 > indexCapacity_) {
-        indexCapacity_ = std::max(quads * 6, indexCapacity_ * 2);
+    if (mostQuads * 6 > indexCapacity_) {
+        indexCapacity_ = std::max(mostQuads * 6, indexCapacity_ * 2);
         std::vector<uint32_t> idx(indexCapacity_);
         for (size_t q = 0; q < indexCapacity_ / 6; ++q) {
             const auto v = uint32_t(q * 4);
@@ -178,25 +198,39 @@ void GlPainter::flush() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
     }
+    // The whole pass's vertices in one upload; each batch draws its own from them.
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(PainterVertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    const GlProgram& program = programFor(painterShader(mode_));
-    glUseProgram(program.id);
-    glUniform2f(program.screenSize, float(size_.x), float(size_.y));
-    glUniform1i(glGetUniformLocation(program.id, "_MainTex"), 0);
-    glUniform1i(glGetUniformLocation(program.id, "uAtlas"), 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    const GlProgram* bound = nullptr;
+    GLuint atlas = 0, texture = 0;
+    for (const Batch& b : batches_) {
+        const GlProgram& program = programFor(painterShader(b.mode));
+        if (&program != bound) {
+            glUseProgram(program.id);
+            glUniform2f(program.screenSize, float(size_.x), float(size_.y));
+            glUniform1i(glGetUniformLocation(program.id, "_MainTex"), 0);
+            glUniform1i(glGetUniformLocation(program.id, "uAtlas"), 1);
+            bound = &program;
+        }
+        if (b.atlas != atlas) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, b.atlas);
+            glActiveTexture(GL_TEXTURE0);
+            atlas = b.atlas;
+        }
+        if (b.texture != texture) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            texture = b.texture;
+        }
+        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                                 nullptr, GLint(b.firstVertex));
+    }
     glBindVertexArray(0);
-    vertices_.clear();
 }
 
 GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
@@ -208,9 +242,9 @@ GLuint GlPainter::imageTexture(const ImageData* imagePtr) {
     if (entry.texture && entry.fingerprint == print) return entry.texture;
     const std::vector<uint8_t>& pixels = image.pixels();
     if (pixels.size() != size_t(image.width) * size_t(image.height) * 4) return white_;
-    // The texture may be part of the batch queued now.
-    flush();
-    if (!entry.texture) glGenTextures(1, &entry.texture);
+    // The pass recorded so far may draw the old pixels: they get a texture of their own.
+    if (entry.texture) retire(entry.texture);
+    glGenTextures(1, &entry.texture);
     entry.fingerprint = print;
     glBindTexture(GL_TEXTURE_2D, entry.texture);
     // Image rows come from the top; v = 0 is the bottom.
@@ -333,8 +367,10 @@ void GlPainter::growAtlas(int neededHeight) {
     int height = atlasHeight_;
     while (height < neededHeight && height < kAtlasMaxHeight) height *= 2;
     height = std::min(height, kAtlasMaxHeight);
-    // Queued glyph quads hold texture coordinates of the current height.
-    flush();
+    // The quads recorded so far hold texture coordinates of the current height: they keep
+    // reading this atlas, complete with their glyphs.
+    closeBatch();
+    uploadPendingGlyphs();
     const GLuint grown = clearedAtlas(height);
     // The glyphs placed so far keep their texels: the old rows are copied over.
     GLint readFramebuffer = 0;
@@ -345,7 +381,7 @@ void GlPainter::growAtlas(int neededHeight) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kAtlasWidth, atlasHeight_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-    glDeleteTextures(1, &atlas_);
+    retire(atlas_);
     atlas_ = grown;
     atlasHeight_ = height;
 }
@@ -369,8 +405,11 @@ const GlPainter::Glyph* GlPainter::glyph(const GlyphKey& key) {
         if (shelf_.y + g.size.y + 1 > atlasHeight_ && atlasHeight_ < kAtlasMaxHeight)
             growAtlas(shelf_.y + g.size.y + 1);
         if (shelf_.y + g.size.y + 1 > atlasHeight_) {
-            // The atlas is full: start it again (what is queued still uses the old glyphs).
-            flush();
+            // The atlas is full: start a new one (what is recorded keeps the old one).
+            closeBatch();
+            uploadPendingGlyphs();
+            retire(atlas_);
+            atlas_ = clearedAtlas(atlasHeight_);
             glyphs_.clear();
             rasterisedRuns_.clear();
             shelf_ = {1, 1};

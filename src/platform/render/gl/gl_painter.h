@@ -15,10 +15,12 @@ class Font;
 namespace engine::gl {
 
 // The 2-D painter over the screen picture: image quads, rounded shapes and text in one
-// program, batched until the image changes. Glyphs (and their outline and shadow shapes) are
-// rasterised at the drawn pixel size into an atlas filled on demand; the glyphs new to a batch
-// are uploaded together when it is drawn (a software driver finishes every queued draw that
-// reads the atlas before each upload into it). A text at a size it was not drawn at in the
+// program, batched until the image changes. A pass is recorded between begin() and end() and
+// drawn by end(): building it (layout, glyphs, vertices) needs no target, so it can run while
+// the driver still draws what the UI goes over. Glyphs (and their outline and shadow shapes)
+// are rasterised at the drawn pixel size into an atlas filled on demand; the glyphs new to a
+// pass are uploaded together before it is drawn (a software driver finishes every queued draw
+// that reads the atlas before an upload into it). A text at a size it was not drawn at in the
 // frame before (growing or shrinking) is drawn from glyphs of a near size already in the
 // atlas, scaled; its own size is rasterised once it holds for a second frame. Images are uploaded
 // on first use and dropped when they have not been drawn for a while.
@@ -29,8 +31,9 @@ class GlPainter : public Painter2D {
     GlPainter(const GlPainter&) = delete;
     GlPainter& operator=(const GlPainter&) = delete;
 
-    // Starts a pass over a target of this size (the target's framebuffer is bound).
+    // Starts recording a pass over a target of this size.
     void begin(glm::ivec2 size);
+    // Draws the recorded pass into the framebuffer bound now (the target).
     void end();
 
     using Painter2D::drawText;
@@ -89,11 +92,22 @@ class GlPainter : public Painter2D {
         uint64_t lastFrame = 0;
     };
 
+    // A run of quads drawn with one program, image and atlas.
+    struct Batch {
+        GLuint texture = 0, atlas = 0;
+        Mode mode = kImage;
+        size_t firstVertex = 0, vertexCount = 0;
+    };
+
     void useImage(GLuint texture);
     // Quads of another mode start a new batch: each mode has its own program.
     void useMode(Mode mode);
     void quad(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, glm::vec4 colour, Mode mode);
-    void flush();
+    // Closes the batch of the quads added since the last one.
+    void closeBatch();
+    void drawBatches();
+    // A texture the recorded pass may still read, replaced by a new one: freed after the pass.
+    void retire(GLuint texture);
     // Writes the glyphs placed since the last upload into the atlas texture.
     void uploadPendingGlyphs();
     GLuint imageTexture(const ImageData* image);
@@ -115,7 +129,10 @@ class GlPainter : public Painter2D {
     glm::ivec2 size_{1};
     GLuint texture_ = 0;
     Mode mode_ = kImage;
-    std::vector<PainterVertex> vertices_;
+    std::vector<PainterVertex> vertices_;  // of the whole pass
+    std::vector<Batch> batches_;
+    size_t batchStart_ = 0;  // first vertex of the open batch
+    std::vector<GLuint> retired_;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
     struct PendingGlyph {
         glm::ivec2 atlas, size;
