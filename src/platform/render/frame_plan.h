@@ -74,9 +74,17 @@ LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexel
 void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
                 float outlinePixels = 0);
 
-// The finest of `mesh` and its coarser versions still needed for an outline that spans
+// The coarsest of `mesh` and its coarser versions still fine enough for an outline that spans
 // `radiusPixels` from its centre, with segments no longer than `segmentPixels`.
 const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels);
+// The same choice as a level (0: `mesh` itself, 1: its coarser version, ...), given the level
+// drawn last time (-1: none). A finer level is taken as soon as the outline needs it; a coarser
+// one only once the outline is kOutlineLevelMargin smaller than that level's limit, so that an
+// outline wavering about a limit (an idle animation, a camera easing) keeps its mesh.
+constexpr float kOutlineLevelMargin = 0.1f;
+int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel);
+// `mesh` at a level: that many steps down its coarser versions, or its coarsest.
+const Mesh* meshAtLevel(const Mesh* mesh, int level);
 // Only the camera's part of the pass (name, matrices, size, clear, light, time), no draw lists.
 void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
 

@@ -222,16 +222,34 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.0f);
     const GlProgram& p = gl::programFor(gl::shadowCasterShader());
     glUseProgram(p.id);
     uniform(p.viewProjection, light.worldToShadow);
+    // The map keeps the nearest depth, which a closed mesh always has on a face turned to the
+    // light: its other faces are skipped (half its triangles, and their pixels). An open one
+    // (a plane) casts from both sides.
+    glFrontFace(GL_CCW);
+    GLenum culled = GL_NONE;
+    const auto cull = [&](GLenum face) {
+        if (face == culled) return;
+        if (face == GL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            if (culled == GL_NONE) glEnable(GL_CULL_FACE);
+            glCullFace(face);
+        }
+        culled = face;
+    };
+    glDisable(GL_CULL_FACE);
     const auto draw = [&](const std::vector<size_t>& which) {
         for (const size_t i : which) {
             const DrawItem& c = light.casters[i];
             const gl::GlMesh& m = gl::meshFor(*c.mesh);
+            // A mirroring placement turns the winding over.
+            const bool mirrored = glm::determinant(glm::mat3(c.model)) < 0;
+            cull(!c.mesh->closed ? GL_NONE : mirrored ? GL_FRONT : GL_BACK);
             uniform(p.model, c.model);
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -263,6 +281,7 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     draw(plan.moving);
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
 }
 
 glm::ivec4 GlRenderBackend::footprint(const LightSetup& light,
