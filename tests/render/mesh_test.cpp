@@ -107,7 +107,7 @@ TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
     s.segments = 32;
     s.rings = 16;
     const std::shared_ptr<const Mesh> fine = primitiveMesh(s);
-    // About seven tenths of the segments a step down to eight, two to three fifths of the
+    // About seven tenths of the segments a step down to four, at most three fifths of the
     // triangles a step, and the same bounds all the way.
     std::vector<int> segments;
     for (const Mesh* m = fine.get(); m; m = m->coarser.get()) {
@@ -115,10 +115,9 @@ TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
         EXPECT_NEAR(glm::length(m->bounds().max - fine->bounds().max), 0.0f, 1e-4f);
         if (m->coarser) {
             EXPECT_LE(m->coarser->triangleCount() * 5, m->triangleCount() * 3);
-            EXPECT_GE(m->coarser->triangleCount() * 5, m->triangleCount() * 2);
         }
     }
-    EXPECT_EQ(segments, (std::vector<int>{32, 24, 16, 12, 8}));
+    EXPECT_EQ(segments, (std::vector<int>{32, 24, 16, 12, 8, 4}));
     EXPECT_EQ(primitiveMesh(shape("box"))->coarser, nullptr);  // nothing round to save
 
     // A rounded box's edges turn in fewer steps: a quarter circle of 0.1 in 4 steps, as fine
@@ -142,7 +141,8 @@ TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
         {20, 6, 24},   // 21 wanted: 16 would show
         {12, 6, 16},   // 12.6 wanted
         {8, 6, 12},    // 8.4 wanted
-        {5, 6, 8},     // tiny: the coarsest
+        {5, 6, 8},     // 5.2 wanted
+        {2, 6, 4},     // tiny: the coarsest
         {5, 0, 32},    // no allowance: always the finest
     };
     for (const Case& c : table)
@@ -156,22 +156,23 @@ TEST(MeshTest, AnOutlineWaveringAboutALimitKeepsItsMesh) {
     s.segments = 32;
     s.rings = 16;
     const std::shared_ptr<const Mesh> mesh = primitiveMesh(s);
-    // Levels 0..4 have 32, 24, 16, 12 and 8 segments; at 6 px a segment an outline of r px
+    // Levels 0..5 have 32, 24, 16, 12, 8 and 4 segments; at 6 px a segment an outline of r px
     // needs 1.047 r of them. One outline followed frame by frame:
     struct Step {
         float radiusPixels;
         int level;
     };
     const Step steps[] = {
-        {40, 0},            // first frame: the level that fits
-        {21, 0},            // 24 segments would do, but only just: kept
-        {18, 1},            // well below 24's limit: coarser
-        {21, 1},            // grown back, still within 24's limit: kept
-        {23.5, 0},          // 24.6 wanted, 24 would show: finer at once
-        {22.5, 0},          // wavering about the limit...
-        {23.5, 0},          // ...keeps the finer mesh
-        {22.5, 0}, {2, 4},  // shrunk to a few pixels: straight down to the coarsest
-        {40, 0},            // and straight back up
+        {40, 0},    // first frame: the level that fits
+        {21, 0},    // 24 segments would do, but only just: kept
+        {18, 1},    // well below 24's limit: coarser
+        {21, 1},    // grown back, still within 24's limit: kept
+        {23.5, 0},  // 24.6 wanted, 24 would show: finer at once
+        {22.5, 0},  // wavering about the limit...
+        {23.5, 0},  // ...keeps the finer mesh
+        {22.5, 0},  // ...whichever way it goes
+        {2, 5},     // shrunk to a few pixels: straight down to the coarsest
+        {40, 0},    // and straight back up
     };
     int level = -1;
     for (const Step& step : steps) {
@@ -179,7 +180,11 @@ TEST(MeshTest, AnOutlineWaveringAboutALimitKeepsItsMesh) {
         EXPECT_EQ(level, step.level) << step.radiusPixels << " px";
     }
     EXPECT_EQ(meshAtLevel(mesh.get(), 3)->outlineSegments, 12);
-    EXPECT_EQ(meshAtLevel(mesh.get(), 9)->outlineSegments, 8);  // past the end: the coarsest
+    EXPECT_EQ(meshAtLevel(mesh.get(), 9)->outlineSegments, 4);  // past the end: the coarsest
+    // A picture that keeps to eight segments or more stops there, however small the outline.
+    EXPECT_EQ(outlineLevel(*mesh, 2, 6, -1, 8), 4);
+    EXPECT_EQ(outlineLevel(*mesh, 2, 6, 5, 8), 4);
+    EXPECT_EQ(outlineLevel(*mesh, 40, 6, 4, 8), 0);
 }
 
 // Welds vertices by position (shapes repeat them along seams with other normals or uvs).

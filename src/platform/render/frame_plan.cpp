@@ -200,9 +200,11 @@ const Mesh* meshAtLevel(const Mesh* mesh, int level) {
     return mesh;
 }
 
-int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel) {
+int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel,
+                 int fewestSegments) {
     if (!(segmentPixels > 0)) return 0;
-    const float needed = 2 * glm::pi<float>() * radiusPixels / segmentPixels;
+    const float needed =
+        std::max(2 * glm::pi<float>() * radiusPixels / segmentPixels, float(fewestSegments));
     const int fits = levelWith(&mesh, needed);
     if (lastLevel < 0 || fits < lastLevel) return fits;
     return std::max(lastLevel, levelWith(&mesh, needed * (1 + kOutlineLevelMargin)));
@@ -261,7 +263,7 @@ void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
             const float w = std::max((viewProjection * glm::vec4(b.center(), 1)).w, 1e-3f);
             int& level = r->drawnLevels().camera;
             level = outlineLevel(*item.mesh, outlineRadius(b) * pixelsPerUnit / w, outlinePixels,
-                                 level);
+                                 level, kFewestSegmentsOnScreen);
             item.mesh = meshAtLevel(item.mesh, level);
         }
         const bool transparent = item.material->renderQueue() >= kFirstTransparentQueue;

@@ -80,9 +80,14 @@ const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPi
 // The same choice as a level (0: `mesh` itself, 1: its coarser version, ...), given the level
 // drawn last time (-1: none). A finer level is taken as soon as the outline needs it; a coarser
 // one only once the outline is kOutlineLevelMargin smaller than that level's limit, so that an
-// outline wavering about a limit (an idle animation, a camera easing) keeps its mesh.
+// outline wavering about a limit (an idle animation, a camera easing) keeps its mesh. Levels
+// with fewer than `fewestSegments` are not taken.
 constexpr float kOutlineLevelMargin = 0.1f;
-int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel);
+int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel,
+                 int fewestSegments = 0);
+// Fewer segments than this read as a polygon on screen, however small the outline: the
+// camera's pictures keep to at least this many (a shadow map's casters may take fewer).
+constexpr int kFewestSegmentsOnScreen = 8;
 // `mesh` at a level: that many steps down its coarser versions, or its coarsest.
 const Mesh* meshAtLevel(const Mesh* mesh, int level);
 // Only the camera's part of the pass (name, matrices, size, clear, light, time), no draw lists.

@@ -256,8 +256,10 @@ bool isRound(const MeshShape& s) {
            s.shape == "cone" || s.shape == "torus";
 }
 
-// Below this many segments a round outline is not made coarser.
-constexpr int kCoarsestSegments = 8;
+// Below this many segments a round outline is not made coarser. Versions this coarse serve
+// where a shape is a few pixels across (a shadow map's caster); a picture's renderer may keep
+// to finer ones.
+constexpr int kCoarsestSegments = 4;
 // Each coarser version has about this share of the segments and of the rings, so about half
 // the triangles: steps this small let the renderer take a version close to what an outline
 // needs (halving the segments at each step would leave it up to twice as fine as needed).
@@ -297,7 +299,9 @@ std::optional<MeshShape> coarserShape(const MeshShape& s) {
     }
     if (!isRound(s) || s.segments <= kCoarsestSegments) return std::nullopt;
     c.segments = std::max(kCoarsestSegments, roundTo(float(s.segments) * kCoarserStep, 4));
-    const int fewestRings = s.shape == "sphere" ? 4 : s.shape == "torus" ? 6 : 2;
+    const int fewestRings = s.shape == "sphere"  ? std::max(2, c.segments / 2)
+                            : s.shape == "torus" ? (c.segments >= 8 ? 6 : 4)
+                                                 : 2;
     const float rings = float(s.rings) * float(c.segments) / float(s.segments);
     c.rings = std::max(std::min(fewestRings, s.rings), roundTo(rings, s.shape == "sphere" ? 2 : 1));
     return c;
