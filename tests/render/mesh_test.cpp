@@ -146,7 +146,8 @@ TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
         {5, 0, 32},    // no allowance: always the finest
     };
     for (const Case& c : table)
-        EXPECT_EQ(meshForOutline(fine.get(), c.radiusPixels, c.segmentPixels)->outlineSegments,
+        EXPECT_EQ(meshAtLevel(fine.get(), outlineLevel(*fine, c.radiusPixels, c.segmentPixels, -1))
+                      ->outlineSegments,
                   c.segments)
             << c.radiusPixels << " px, " << c.segmentPixels << " px a segment";
 }

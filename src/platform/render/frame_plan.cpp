@@ -210,10 +210,6 @@ int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int 
     return std::max(lastLevel, levelWith(&mesh, needed * (1 + kOutlineLevelMargin)));
 }
 
-const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels) {
-    return meshAtLevel(mesh, outlineLevel(*mesh, radiusPixels, segmentPixels, -1));
-}
-
 LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexels) {
     LightSetup s;
     s.shadowMapSize = shadowMapSize;

@@ -74,11 +74,10 @@ LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexel
 void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
                 float outlinePixels = 0);
 
-// The coarsest of `mesh` and its coarser versions still fine enough for an outline that spans
-// `radiusPixels` from its centre, with segments no longer than `segmentPixels`.
-const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels);
-// The same choice as a level (0: `mesh` itself, 1: its coarser version, ...), given the level
-// drawn last time (-1: none). A finer level is taken as soon as the outline needs it; a coarser
+// Which of `mesh` and its coarser versions to draw for an outline that spans `radiusPixels`
+// from its centre, with segments no longer than `segmentPixels`: the coarsest still fine
+// enough, as a level (0: `mesh` itself, 1: its coarser version, ...), given the level drawn
+// last time (-1: none). A finer level is taken as soon as the outline needs it; a coarser
 // one only once the outline is kOutlineLevelMargin smaller than that level's limit, so that an
 // outline wavering about a limit (an idle animation, a camera easing) keeps its mesh. Levels
 // with fewer than `fewestSegments` are not taken.
