@@ -212,6 +212,67 @@ TEST_F(GlRenderTest, ShadowFollowsACasterThatMovesAndStaysWhileNothingMoves) {
     EXPECT_EQ(back.rgba, before.rgba);
 }
 
+TEST_F(GlRenderTest, CoarserAndOneSidedCastersKeepTheShadowsOfTheFullMeshes) {
+    open();
+    buildToyScene();
+    backend_->forceQualityTier(kSoftwareTier);  // the coarsest meshes the tiers allow
+    MeshShape round;
+    round.shape = "sphere";
+    round.segments = 48;
+    round.rings = 32;
+    MeshRenderer& ball = *scene().find("Ball")->getComponent<MeshRenderer>();
+    // Small balls beside the big one, a few pixels across: drawn and cast at the coarsest.
+    std::vector<MeshRenderer*> small;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& o = scene().createObject("Small");
+        o.transform().setPosition({-1.8f + 0.6f * float(i), 0.4f, -2});
+        o.transform().setLocalScale(glm::vec3(0.3f));
+        small.push_back(&o.addComponent<MeshRenderer>());
+    }
+    const auto picture = [&](const std::shared_ptr<const Mesh>& mesh) {
+        ball.setMesh(mesh);
+        for (MeshRenderer* r : small) r->setMesh(mesh);
+        engine_->frame();
+        return frame();
+    };
+    // The reference: the finest mesh only, casting from both sides.
+    const std::shared_ptr<Mesh> full = buildPrimitive(round);
+    full->closed = false;
+    const ImageData reference = picture(full);
+    const std::shared_ptr<const Mesh> chain = primitiveMesh(round);
+    ASSERT_NE(chain->coarser, nullptr);
+    const ImageData coarse = picture(chain);
+    keep(coarse, "coarse_casters");
+    ASSERT_EQ(coarse.rgba.size(), reference.rgba.size());
+
+    // Within a stated tolerance: shadows as large, outlines a pixel off at most here and there.
+    const int openFloor =
+        luminance(pixel(reference, toPixel({3.5f, 0, -2}).x, toPixel({3.5f, 0, -2}).y));
+    long total = 0;
+    int far = 0, shadeRef = 0, shadeCoarse = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            const int a = luminance(pixel(reference, x, y)), b = luminance(pixel(coarse, x, y));
+            total += std::abs(a - b);
+            if (std::abs(a - b) > 40) ++far;
+            if (a < openFloor * 85 / 100) ++shadeRef;
+            if (b < openFloor * 85 / 100) ++shadeCoarse;
+        }
+    const int pixels = reference.width * reference.height;
+    EXPECT_GT(shadeRef, pixels / 40);  // the big ball's shadow and its dark side are there
+    EXPECT_NEAR(double(shadeCoarse), double(shadeRef), shadeRef * 0.03);
+    EXPECT_LT(double(total) / pixels, 1.0);
+    EXPECT_LT(far, pixels / 400);
+    // Each small ball still casts where its full mesh does.
+    const glm::vec3 down = light->direction();
+    for (MeshRenderer* r : small) {
+        const glm::vec3 c = r->transform().position();
+        const glm::ivec2 p = toPixel(c - down * (c.y / down.y));
+        EXPECT_LT(luminance(pixel(coarse, p.x, p.y)), openFloor * 85 / 100);
+        EXPECT_NEAR(luminance(pixel(coarse, p.x, p.y)), luminance(pixel(reference, p.x, p.y)), 8);
+    }
+}
+
 TEST_F(GlRenderTest, ImageEffectChangesPictureOnlyWhileOn) {
     open({180, 320});
     buildToyScene();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 
 #include "platform/render/frame_plan.h"
 #include "platform/render/primitives.h"
@@ -104,19 +107,30 @@ TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
     s.segments = 32;
     s.rings = 16;
     const std::shared_ptr<const Mesh> fine = primitiveMesh(s);
-    // Halving down to eight segments: 32, 16, 8, and the same bounds all the way.
+    // About seven tenths of the segments a step down to four, at most three fifths of the
+    // triangles a step, and the same bounds all the way.
     std::vector<int> segments;
     for (const Mesh* m = fine.get(); m; m = m->coarser.get()) {
         segments.push_back(m->outlineSegments);
         EXPECT_NEAR(glm::length(m->bounds().max - fine->bounds().max), 0.0f, 1e-4f);
         if (m->coarser) {
-            EXPECT_LT(m->coarser->triangleCount(), m->triangleCount() / 2 + 8);
+            EXPECT_LE(m->coarser->triangleCount() * 5, m->triangleCount() * 3);
         }
     }
-    EXPECT_EQ(segments, (std::vector<int>{32, 16, 8}));
+    EXPECT_EQ(segments, (std::vector<int>{32, 24, 16, 12, 8, 4}));
     EXPECT_EQ(primitiveMesh(shape("box"))->coarser, nullptr);  // nothing round to save
 
-    // The finest version still needed for an outline: 2 pi r / segment length segments.
+    // A rounded box's edges turn in fewer steps: a quarter circle of 0.1 in 4 steps, as fine
+    // as an outline of 80 segments round its half size of 0.5, down to 2 steps.
+    const std::shared_ptr<const Mesh> box = primitiveMesh(shape("roundedBox"));
+    segments.clear();
+    for (const Mesh* m = box.get(); m; m = m->coarser.get()) {
+        segments.push_back(m->outlineSegments);
+        EXPECT_NEAR(glm::length(m->bounds().max - box->bounds().max), 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(segments, (std::vector<int>{80, 60, 40}));
+
+    // The coarsest version still fine enough for an outline: 2 pi r / segment length segments.
     struct Case {
         float radiusPixels, segmentPixels;
         int segments;
@@ -124,15 +138,89 @@ TEST(MeshTest, RoundShapesCarryCoarserVersionsOfThemselves) {
     const Case table[] = {
         {100, 6, 32},  // 105 wanted: the finest there is
         {40, 6, 32},   // 42 wanted
-        {20, 6, 32},   // 21 wanted: 16 would show
+        {20, 6, 24},   // 21 wanted: 16 would show
         {12, 6, 16},   // 12.6 wanted
-        {5, 6, 8},     // tiny: the coarsest
+        {8, 6, 12},    // 8.4 wanted
+        {5, 6, 8},     // 5.2 wanted
+        {2, 6, 4},     // tiny: the coarsest
         {5, 0, 32},    // no allowance: always the finest
     };
     for (const Case& c : table)
-        EXPECT_EQ(meshForOutline(fine.get(), c.radiusPixels, c.segmentPixels)->outlineSegments,
+        EXPECT_EQ(meshAtLevel(fine.get(), outlineLevel(*fine, c.radiusPixels, c.segmentPixels, -1))
+                      ->outlineSegments,
                   c.segments)
             << c.radiusPixels << " px, " << c.segmentPixels << " px a segment";
+}
+
+TEST(MeshTest, AnOutlineWaveringAboutALimitKeepsItsMesh) {
+    MeshShape s = shape("sphere");
+    s.segments = 32;
+    s.rings = 16;
+    const std::shared_ptr<const Mesh> mesh = primitiveMesh(s);
+    // Levels 0..5 have 32, 24, 16, 12, 8 and 4 segments; at 6 px a segment an outline of r px
+    // needs 1.047 r of them. One outline followed frame by frame:
+    struct Step {
+        float radiusPixels;
+        int level;
+    };
+    const Step steps[] = {
+        {40, 0},    // first frame: the level that fits
+        {21, 0},    // 24 segments would do, but only just: kept
+        {18, 1},    // well below 24's limit: coarser
+        {21, 1},    // grown back, still within 24's limit: kept
+        {23.5, 0},  // 24.6 wanted, 24 would show: finer at once
+        {22.5, 0},  // wavering about the limit...
+        {23.5, 0},  // ...keeps the finer mesh
+        {22.5, 0},  // ...whichever way it goes
+        {2, 5},     // shrunk to a few pixels: straight down to the coarsest
+        {40, 0},    // and straight back up
+    };
+    int level = -1;
+    for (const Step& step : steps) {
+        level = outlineLevel(*mesh, step.radiusPixels, 6, level);
+        EXPECT_EQ(level, step.level) << step.radiusPixels << " px";
+    }
+    EXPECT_EQ(meshAtLevel(mesh.get(), 3)->outlineSegments, 12);
+    EXPECT_EQ(meshAtLevel(mesh.get(), 9)->outlineSegments, 4);  // past the end: the coarsest
+    // A picture that keeps to eight segments or more stops there, however small the outline.
+    EXPECT_EQ(outlineLevel(*mesh, 2, 6, -1, 8), 4);
+    EXPECT_EQ(outlineLevel(*mesh, 2, 6, 5, 8), 4);
+    EXPECT_EQ(outlineLevel(*mesh, 40, 6, 4, 8), 0);
+}
+
+// Welds vertices by position (shapes repeat them along seams with other normals or uvs).
+std::vector<uint32_t> weldedIndices(const Mesh& mesh) {
+    std::map<std::array<long, 3>, uint32_t> ids;
+    std::vector<uint32_t> out;
+    for (const uint32_t i : mesh.indices) {
+        const glm::vec3 p = mesh.vertices[i].position * 1e4f;
+        const std::array<long, 3> key{std::lround(p.x), std::lround(p.y), std::lround(p.z)};
+        out.push_back(ids.emplace(key, uint32_t(ids.size())).first->second);
+    }
+    return out;
+}
+
+TEST(MeshTest, ClosedShapesSealTheirVolumeWithTrianglesThatAllCover) {
+    // The shadow pass skips the far faces of closed meshes: a gap in one would let light through.
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+    for (const char* name : {"box", "roundedBox", "sphere", "capsule", "cylinder", "cone", "torus"})
+        for (auto m = primitiveMesh(shape(name)); m; m = m->coarser) meshes.push_back(m);
+    for (const auto& mesh : meshes) {
+        SCOPED_TRACE(mesh->name + " " + std::to_string(mesh->outlineSegments));
+        EXPECT_TRUE(mesh->closed);
+        const std::vector<uint32_t> w = weldedIndices(*mesh);
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;  // +1 one way, -1 the other
+        for (size_t t = 0; t < w.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = w[t + size_t(k)], b = w[t + size_t(k + 1) % 3];
+                ASSERT_NE(a, b) << "a triangle without area, " << t / 3;
+                edges[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+            }
+        for (const auto& [edge, balance] : edges)
+            ASSERT_EQ(balance, 0) << "an open edge " << edge.first << "-" << edge.second;
+    }
+    EXPECT_FALSE(primitiveMesh("plane")->closed);
+    EXPECT_FALSE(primitiveMesh("quad")->closed);
 }
 
 TEST(MeshTest, BoundsFollowTransforms) {

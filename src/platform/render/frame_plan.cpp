@@ -122,7 +122,9 @@ void fitShadow(const Camera& viewer, const Light& light, LightSetup& s, float ou
         const Bounds b = r->mesh()->bounds().transformed(model);
         if (!intersects(lightPlanes, b)) continue;
         DrawItem item = itemFor(*r, model);
-        item.mesh = meshForOutline(item.mesh, outlineRadius(b) * texelsPerUnit, outlineTexels);
+        int& level = r->drawnLevels().shadow;
+        level = outlineLevel(*item.mesh, outlineRadius(b) * texelsPerUnit, outlineTexels, level);
+        item.mesh = meshAtLevel(item.mesh, level);
         s.casters.push_back(item);
     }
 }
@@ -181,12 +183,31 @@ void planParticles(const Camera& camera, CameraPass& out) {
 
 }  // namespace
 
-const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels) {
-    if (!(segmentPixels > 0)) return mesh;
-    const float needed = 2 * glm::pi<float>() * radiusPixels / segmentPixels;
-    while (mesh->coarser && float(mesh->coarser->outlineSegments) >= needed)
+namespace {
+
+// The coarsest level whose outline has at least `needed` segments.
+int levelWith(const Mesh* mesh, float needed) {
+    int level = 0;
+    for (; mesh->coarser && float(mesh->coarser->outlineSegments) >= needed; ++level)
         mesh = mesh->coarser.get();
+    return level;
+}
+
+}  // namespace
+
+const Mesh* meshAtLevel(const Mesh* mesh, int level) {
+    for (; level > 0 && mesh->coarser; --level) mesh = mesh->coarser.get();
     return mesh;
+}
+
+int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel,
+                 int fewestSegments) {
+    if (!(segmentPixels > 0)) return 0;
+    const float needed =
+        std::max(2 * glm::pi<float>() * radiusPixels / segmentPixels, float(fewestSegments));
+    const int fits = levelWith(&mesh, needed);
+    if (lastLevel < 0 || fits < lastLevel) return fits;
+    return std::max(lastLevel, levelWith(&mesh, needed * (1 + kOutlineLevelMargin)));
 }
 
 LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexels) {
@@ -236,8 +257,10 @@ void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
         DrawItem item = itemFor(*r, model);
         if (outlinePixels > 0 && item.mesh->coarser) {
             const float w = std::max((viewProjection * glm::vec4(b.center(), 1)).w, 1e-3f);
-            item.mesh =
-                meshForOutline(item.mesh, outlineRadius(b) * pixelsPerUnit / w, outlinePixels);
+            int& level = r->drawnLevels().camera;
+            level = outlineLevel(*item.mesh, outlineRadius(b) * pixelsPerUnit / w, outlinePixels,
+                                 level, kFewestSegmentsOnScreen);
+            item.mesh = meshAtLevel(item.mesh, level);
         }
         const bool transparent = item.material->renderQueue() >= kFirstTransparentQueue;
         item.distance = glm::dot(b.center() - out.position, forward);

@@ -74,9 +74,21 @@ LightSetup planLight(const Camera* viewer, int shadowMapSize, float outlineTexel
 void planCamera(const Camera& camera, const LightSetup& light, CameraPass& out,
                 float outlinePixels = 0);
 
-// The finest of `mesh` and its coarser versions still needed for an outline that spans
-// `radiusPixels` from its centre, with segments no longer than `segmentPixels`.
-const Mesh* meshForOutline(const Mesh* mesh, float radiusPixels, float segmentPixels);
+// Which of `mesh` and its coarser versions to draw for an outline that spans `radiusPixels`
+// from its centre, with segments no longer than `segmentPixels`: the coarsest still fine
+// enough, as a level (0: `mesh` itself, 1: its coarser version, ...), given the level drawn
+// last time (-1: none). A finer level is taken as soon as the outline needs it; a coarser
+// one only once the outline is kOutlineLevelMargin smaller than that level's limit, so that an
+// outline wavering about a limit (an idle animation, a camera easing) keeps its mesh. Levels
+// with fewer than `fewestSegments` are not taken.
+constexpr float kOutlineLevelMargin = 0.1f;
+int outlineLevel(const Mesh& mesh, float radiusPixels, float segmentPixels, int lastLevel,
+                 int fewestSegments = 0);
+// Fewer segments than this read as a polygon on screen, however small the outline: the
+// camera's pictures keep to at least this many (a shadow map's casters may take fewer).
+constexpr int kFewestSegmentsOnScreen = 8;
+// `mesh` at a level: that many steps down its coarser versions, or its coarsest.
+const Mesh* meshAtLevel(const Mesh* mesh, int level);
 // Only the camera's part of the pass (name, matrices, size, clear, light, time), no draw lists.
 void describeCamera(const Camera& camera, const LightSetup& light, CameraPass& out);
 

@@ -35,11 +35,16 @@ class Mesh {
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // three per triangle
-    // Round shapes: how many segments make their outline, and the same shape with about
-    // half of them (null at the coarsest), which the renderer draws in place of this one
-    // where the outline is so small on screen that the difference cannot be seen.
+    // Shapes with round parts: how many segments an outline round the whole shape would have
+    // at their fineness, and the same shape more coarsely divided, with about half the
+    // triangles (null at the coarsest), which the renderer draws in place of this one where
+    // the outline is so small on screen that the difference cannot be seen.
     int outlineSegments = 0;
     std::shared_ptr<const Mesh> coarser;
+    // Whether the triangles close a volume (every edge shared by two of them, wound opposite
+    // ways): from anywhere outside, the nearest surface then faces the viewer, so a pass that
+    // keeps only the nearest depth (a shadow map) may skip the faces turned away.
+    bool closed = false;
 
     // Recomputes bounds() from the vertices and bumps the version.
     void markChanged();

@@ -35,6 +35,7 @@ const std::shared_ptr<const Mesh>& MeshRenderer::mesh() const {
 void MeshRenderer::setMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = std::move(mesh);
     pendingShape_.reset();
+    drawnLevels_ = {};
 }
 
 Bounds MeshRenderer::worldBounds() const {

@@ -49,6 +49,15 @@ class MeshRenderer : public Component {
 
     void readFields(FieldReader& r) override;
 
+    // The detail levels of the mesh drawn last by a camera and into the shadow map (-1: none
+    // yet; see outlineLevel in frame_plan.h), kept so that an outline wavering about a
+    // level's limit does not switch meshes frame after frame. The frame planner's.
+    struct DrawnLevels {
+        int camera = -1;
+        int shadow = -1;
+    };
+    DrawnLevels& drawnLevels() const { return drawnLevels_; }
+
   protected:
     void awake() override;
     void onEnable() override;
@@ -62,6 +71,7 @@ class MeshRenderer : public Component {
     std::shared_ptr<Material> own_;
     PropertyBlock properties_;
     ActiveSlot activeSlot_;
+    mutable DrawnLevels drawnLevels_;
 };
 
 }  // namespace engine

@@ -39,7 +39,14 @@ class Builder {
         m_.vertices.push_back({p, glm::normalize(n), uv0, uv1});
         return uint32_t(m_.vertices.size() - 1);
     }
+    // Triangles without area (where a grid's row closes into a pole or a tip) are left out:
+    // they cover no pixel, yet a rasteriser still transforms and sets them up.
     void triangle(uint32_t a, uint32_t b, uint32_t c) {
+        const glm::vec3 pa = m_.vertices[a].position, pb = m_.vertices[b].position;
+        const glm::vec3 pc = m_.vertices[c].position;
+        const glm::vec3 ab = pb - pa, ac = pc - pa;
+        const float area = glm::length(glm::cross(ab, ac));
+        if (area <= 1e-6f * (glm::dot(ab, ab) + glm::dot(ac, ac))) return;
         m_.indices.insert(m_.indices.end(), {a, b, c});
     }
     // A grid of (cols + 1) x (rows + 1) vertices starting at `first`, row by row.
@@ -249,16 +256,54 @@ bool isRound(const MeshShape& s) {
            s.shape == "cone" || s.shape == "torus";
 }
 
-// Below this many segments a round outline is not made coarser.
-constexpr int kCoarsestSegments = 8;
+// Below this many segments a round outline is not made coarser. Versions this coarse serve
+// where a shape is a few pixels across (a shadow map's caster); a picture's renderer may keep
+// to finer ones.
+constexpr int kCoarsestSegments = 4;
+// Each coarser version has about this share of the segments and of the rings, so about half
+// the triangles: steps this small let the renderer take a version close to what an outline
+// needs (halving the segments at each step would leave it up to twice as fine as needed).
+constexpr float kCoarserStep = 0.7071f;
 
-// The same round shape with about half the segments and rings, or nothing at the coarsest.
+// `x` rounded to a multiple of `multiple`.
+int roundTo(float x, int multiple) {
+    return multiple * int(std::lround(x / float(multiple)));
+}
+
+// The radius of a rounded box's edges, as it is built.
+float bevelOf(const MeshShape& s) {
+    return std::min({s.bevel, s.size.x * 0.5f, s.size.y * 0.5f, s.size.z * 0.5f});
+}
+
+// How many segments an outline round the whole shape would have if it were as finely divided
+// as the shape's round parts (0: nothing round). A rounded box's edges turn a quarter circle of
+// the bevel's radius in `rings` steps.
+int outlineSegmentsOf(const MeshShape& s) {
+    if (isRound(s)) return s.segments;
+    if (s.shape != "roundedBox" || !(bevelOf(s) > 0)) return 0;
+    const float halfLongest = 0.5f * std::max({s.size.x, s.size.y, s.size.z});
+    return int(std::lround(4.0f * float(s.rings) * halfLongest / bevelOf(s)));
+}
+
+// The same shape with fewer segments and rings, or nothing at the coarsest. Segments stay a
+// multiple of four and a sphere's rings even, so that the outline still reaches out to the
+// shape's bounds along its axes (the same size on screen at every level); rings follow the
+// segments, keeping the shape's own balance of the two.
 std::optional<MeshShape> coarserShape(const MeshShape& s) {
-    if (!isRound(s) || s.segments <= kCoarsestSegments) return std::nullopt;
     MeshShape c = s;
-    c.segments = std::max(kCoarsestSegments, s.segments / 2);
-    const int fewestRings = s.shape == "sphere" ? 4 : s.shape == "torus" ? 6 : 2;
-    c.rings = std::max(std::min(fewestRings, s.rings), s.rings / 2);
+    if (s.shape == "roundedBox") {
+        // A single step would turn the rounded edges into flat bevels.
+        if (outlineSegmentsOf(s) == 0 || s.rings <= 2) return std::nullopt;
+        c.rings = s.rings - 1;
+        return c;
+    }
+    if (!isRound(s) || s.segments <= kCoarsestSegments) return std::nullopt;
+    c.segments = std::max(kCoarsestSegments, roundTo(float(s.segments) * kCoarserStep, 4));
+    const int fewestRings = s.shape == "sphere"  ? std::max(2, c.segments / 2)
+                            : s.shape == "torus" ? (c.segments >= 8 ? 6 : 4)
+                                                 : 2;
+    const float rings = float(s.rings) * float(c.segments) / float(s.segments);
+    c.rings = std::max(std::min(fewestRings, s.rings), roundTo(rings, s.shape == "sphere" ? 2 : 1));
     return c;
 }
 
@@ -336,6 +381,7 @@ std::shared_ptr<Mesh> buildPrimitive(const MeshShape& requested) {
     if (s.shape == "plane") buildPlane(b, {s.size.x, s.size.z}, s.subdivisions, false);
     if (s.shape == "quad") buildPlane(b, {s.size.x, s.size.y}, s.subdivisions, true);
     b.orientTriangles();
+    mesh->closed = s.shape != "plane" && s.shape != "quad";
     mesh->markChanged();
     return mesh;
 }
@@ -360,10 +406,8 @@ std::shared_ptr<const Mesh> primitiveMesh(const MeshShape& shape) {
     std::shared_ptr<Mesh> mesh = buildPrimitive(shape);
     if (!mesh) return nullptr;
     const MeshShape s = withDefaults(shape);
-    if (isRound(s)) {
-        mesh->outlineSegments = s.segments;
-        if (const std::optional<MeshShape> c = coarserShape(s)) mesh->coarser = primitiveMesh(*c);
-    }
+    mesh->outlineSegments = outlineSegmentsOf(s);
+    if (const std::optional<MeshShape> c = coarserShape(s)) mesh->coarser = primitiveMesh(*c);
     cache.emplace(key, mesh);
     return mesh;
 }

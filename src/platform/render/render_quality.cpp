@@ -34,7 +34,7 @@ QualityTier qualityTier(int tier, glm::ivec2 screen) {
     q.lightShading = tier >= 2;
     q.hardShadows = tier >= 2;
     // The lightest tier's picture is smaller still, so its segments may be longer on screen.
-    q.outlinePixels = tier == 1 ? 4.0f : tier == 2 ? 6.0f : 14.0f;
+    q.outlinePixels = tier == 1 ? 4.0f : tier == 2 ? 6.0f : 12.0f;
     q.shadowOutlineTexels = tier == 1 ? 8.0f : 12.0f;
     return q;
 }

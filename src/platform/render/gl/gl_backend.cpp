@@ -222,33 +222,45 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.0f);
     const GlProgram& p = gl::programFor(gl::shadowCasterShader());
     glUseProgram(p.id);
     uniform(p.viewProjection, light.worldToShadow);
-    const auto draw = [&](const std::vector<size_t>& which) {
+    uniform(p.model, glm::mat4(1));
+    // The map keeps the nearest depth, which a closed mesh always has on a face turned to the
+    // light: its other faces are skipped (half its triangles, and their pixels). An open one
+    // (a plane) casts from both sides.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    const auto gather = [&](const std::vector<size_t>& which) {
+        closedCasters_.clear();
+        openCasters_.clear();
         for (const size_t i : which) {
             const DrawItem& c = light.casters[i];
-            const gl::GlMesh& m = gl::meshFor(*c.mesh);
-            uniform(p.model, c.model);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-            queued(size_t(m.indexCount) / 3);
+            (c.mesh->closed ? closedCasters_ : openCasters_).add(*c.mesh, c.model);
         }
+    };
+    const auto draw = [&] {
+        glEnable(GL_CULL_FACE);
+        closedCasters_.draw();
+        queued(closedCasters_.triangles());
+        glDisable(GL_CULL_FACE);
+        openCasters_.draw();
+        queued(openCasters_.triangles());
     };
     if (plan.redrawStill || plan.fresh) {
         // The still casters go into both maps: a copy from the kept map drawn just now would
         // have a software rasteriser (llvmpipe) wait until it is rasterised, and all before it.
+        gather(plan.still);
         if (plan.redrawStill) {
             glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
             glClear(GL_DEPTH_BUFFER_BIT);
-            draw(plan.still);
+            draw();
         }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        draw(plan.still);
+        draw();
     } else {
         // The map holds the still casters' depth but where the movers drawn into it last time
         // were: only there does it need the still depth back.
@@ -256,11 +268,13 @@ void GlRenderBackend::renderShadows(const LightSetup& light) {
         copyStillDepth(moversDrawn_);
         glUseProgram(p.id);
         uniform(p.viewProjection, light.worldToShadow);
+        uniform(p.model, glm::mat4(1));
         glEnable(GL_POLYGON_OFFSET_FILL);
         glDepthFunc(GL_LEQUAL);
     }
     moversDrawn_ = footprint(light, plan.moving);
-    draw(plan.moving);
+    gather(plan.moving);
+    draw();
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

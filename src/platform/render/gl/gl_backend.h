@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/render/gl/caster_batch.h"
 #include "platform/render/gl/gl_painter.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/shadow_split.h"
@@ -131,6 +132,7 @@ class GlRenderBackend : public RenderBackend {
     size_t trianglesQueued_ = 0;  // drawn since the last flush
     glm::mat4 worldToShadow_{1};
     ShadowCasterSplit shadowSplit_;
+    gl::CasterBatch closedCasters_, openCasters_;  // a shadow pass's casters, this frame
     GLuint white_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
     size_t particleIndexQuads_ = 0;
