@@ -7,7 +7,7 @@ E_Environment::E_Environment() : _dt(creationStamp()) {}
 
 void E_Environment::snapshot(engine::GameObject& object) {
     const engine::Transform& t = object.transform();
-    E_Reset reset{Vector::of(t.position()), Vector::of(t.eulerAngles()), Vector::of(t.localScale()),
+    E_Reset reset{Vector::of(t.position()), t.rotation(), Vector::of(t.localScale()),
                   t.worldStamp()};
     const engine::Ref<engine::GameObject> ref(&object);
     const auto it = sceneObjectIndex.find(ref);
@@ -17,6 +17,11 @@ void E_Environment::snapshot(engine::GameObject& object) {
     }
     sceneObjectIndex.emplace(ref, sceneObjects.size());
     sceneObjects.emplace_back(ref, reset);
+}
+
+Vector E_Reset::r() const {
+    // The angles Transform::eulerAngles gives for this rotation.
+    return Vector::of(engine::eulerFromQuat(rotation));
 }
 
 void E_Environment::clearSnapshot() {

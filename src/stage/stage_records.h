@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -45,10 +46,13 @@ struct E_Object {
 };
 
 // Start placement of one built object: world position, world Euler angles, local scale.
+// The angles are kept as the world rotation they are read from, and read from it only when
+// asked for: a stage build records a thousand placements, and most are never put back.
 struct E_Reset {
     Vector p;
-    Vector r;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector s;
+    Vector r() const;
     // The transform's world stamp when it was last put at this placement (runtime only): an
     // object still holding it has not moved since, and a restore leaves it as it is.
     uint64_t placedAt = 0;
