@@ -4,7 +4,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -67,9 +66,8 @@ struct E_Environment {
 
     // Runtime only, never read from or written to a file.
     std::map<int, std::string> dicts;
-    // Every built object before the objects below it (insertion order); see sceneObjectIndex.
+    // Every built object before the objects below it (insertion order).
     std::vector<std::pair<engine::Ref<engine::GameObject>, E_Reset>> sceneObjects;
-    std::unordered_map<engine::Ref<engine::GameObject>, size_t> sceneObjectIndex;
 
     E_Environment();
 
@@ -86,6 +84,11 @@ struct E_Environment {
     // Records (or replaces) an object's start placement.
     void snapshot(engine::GameObject& object);
     void clearSnapshot();
+
+  private:
+    // Where each recorded object is in sceneObjects (plus one; 0: nowhere), by the slot of its
+    // handle: a stage build records a thousand objects in one frame, without a map node each.
+    std::vector<uint32_t> sceneObjectSlots_;
 };
 
 // One equipment piece: its template key, the name of the object it hangs under ("" = the
