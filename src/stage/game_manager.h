@@ -124,4 +124,8 @@ class GameManager : public SceneSingleton<GameManager> {
     };
     std::vector<Prepared> prepared_;
     int preparedLevel_ = 0;
+    // The file text PrefetchStage read for preparedLevel_ and its record, still unbuilt: a
+    // build that reads the same text copies the record instead of parsing the text again.
+    std::string preparedText_;
+    std::unique_ptr<const E_Environment> preparedRecord_;
 };

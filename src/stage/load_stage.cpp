@@ -54,7 +54,7 @@ engine::Task GameManager::PrefetchStage(int level) {
     const std::string file = "/Map/default/" + std::to_string(level) + ".txt";
     const engine::DataText read = co_await engine::DataFiles::readTextAsync(file);
     if (!read.ok()) co_return;  // the build says why
-    const StageFileRead parsed = readStageFile(read.text, file);
+    StageFileRead parsed = readStageFile(read.text, file);
     if (!parsed.ok() || parsed.environment->objs.size() > kMaxStageObjects) co_return;
     std::vector<std::string> paths;
     for (const auto& [key, path] : parsed.environment->dicts) paths.push_back(trimmed(path));
@@ -65,10 +65,13 @@ engine::Task GameManager::PrefetchStage(int level) {
     if (loadRun_ != run) co_return;
     prepared_.clear();
     preparedLevel_ = level;
+    preparedText_ = read.text;
+    preparedRecord_ = std::move(parsed.environment);
+    const E_Environment& record = *preparedRecord_;
     engine::FrameBudget& budget = engine::FrameBudget::buildingAhead();
-    for (const E_Object& obj : parsed.environment->objs) {
-        const auto path = parsed.environment->dicts.find(obj.k);
-        if (path == parsed.environment->dicts.end()) co_return;
+    for (const E_Object& obj : record.objs) {
+        const auto path = record.dicts.find(obj.k);
+        if (path == record.dicts.end()) co_return;
         auto source = engine::Resources::load<engine::Template>(trimmed(path->second));
         if (!source) continue;
         engine::InstancePreparation building(*source);
@@ -124,7 +127,11 @@ engine::Task GameManager::rebuild(int level, uint64_t run) {
         ZORVIK::LogError("stage file " + file + ": " + read.error);
         co_return;
     }
-    StageFileRead parsed = readStageFile(read.text, file);
+    StageFileRead parsed;
+    if (preparedLevel_ == level && preparedRecord_ && read.text == preparedText_)
+        parsed.environment = std::make_unique<E_Environment>(*preparedRecord_);
+    else
+        parsed = readStageFile(read.text, file);
     if (!parsed.ok()) {
         ZORVIK::LogError(parsed.error);
         co_return;
@@ -193,7 +200,7 @@ engine::Task GameManager::restore(uint64_t run) {
         // new stamp by now and is put back too.
         if (t.worldStamp() == reset.placedAt) continue;
         t.setPosition(reset.p.vec());
-        t.setEulerAngles(reset.r.vec());
+        t.setEulerAngles(reset.r().vec());
         t.setLocalScale(reset.s.vec());
         reset.placedAt = t.worldStamp();
     }

@@ -7,21 +7,29 @@ E_Environment::E_Environment() : _dt(creationStamp()) {}
 
 void E_Environment::snapshot(engine::GameObject& object) {
     const engine::Transform& t = object.transform();
-    E_Reset reset{Vector::of(t.position()), Vector::of(t.eulerAngles()), Vector::of(t.localScale()),
+    E_Reset reset{Vector::of(t.position()), t.rotation(), Vector::of(t.localScale()),
                   t.worldStamp()};
     const engine::Ref<engine::GameObject> ref(&object);
-    const auto it = sceneObjectIndex.find(ref);
-    if (it != sceneObjectIndex.end()) {
-        sceneObjects[it->second].second = reset;
+    const uint32_t slot = ref.id().index;
+    if (slot >= sceneObjectSlots_.size()) sceneObjectSlots_.resize(size_t(slot) + 1, 0);
+    // A slot names the object only while its handle matches: a slot is reused by a later
+    // object once the recorded one is destroyed.
+    if (const uint32_t at = sceneObjectSlots_[slot]; at && sceneObjects[at - 1].first == ref) {
+        sceneObjects[at - 1].second = reset;
         return;
     }
-    sceneObjectIndex.emplace(ref, sceneObjects.size());
     sceneObjects.emplace_back(ref, reset);
+    sceneObjectSlots_[slot] = uint32_t(sceneObjects.size());
+}
+
+Vector E_Reset::r() const {
+    // The angles Transform::eulerAngles gives for this rotation.
+    return Vector::of(engine::eulerFromQuat(rotation));
 }
 
 void E_Environment::clearSnapshot() {
     sceneObjects.clear();
-    sceneObjectIndex.clear();
+    sceneObjectSlots_.clear();
 }
 
 std::string creationStamp() {

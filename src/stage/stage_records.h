@@ -1,9 +1,9 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -45,10 +45,13 @@ struct E_Object {
 };
 
 // Start placement of one built object: world position, world Euler angles, local scale.
+// The angles are kept as the world rotation they are read from, and read from it only when
+// asked for: a stage build records a thousand placements, and most are never put back.
 struct E_Reset {
     Vector p;
-    Vector r;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector s;
+    Vector r() const;
     // The transform's world stamp when it was last put at this placement (runtime only): an
     // object still holding it has not moved since, and a restore leaves it as it is.
     uint64_t placedAt = 0;
@@ -63,9 +66,8 @@ struct E_Environment {
 
     // Runtime only, never read from or written to a file.
     std::map<int, std::string> dicts;
-    // Every built object before the objects below it (insertion order); see sceneObjectIndex.
+    // Every built object before the objects below it (insertion order).
     std::vector<std::pair<engine::Ref<engine::GameObject>, E_Reset>> sceneObjects;
-    std::unordered_map<engine::Ref<engine::GameObject>, size_t> sceneObjectIndex;
 
     E_Environment();
 
@@ -82,6 +84,11 @@ struct E_Environment {
     // Records (or replaces) an object's start placement.
     void snapshot(engine::GameObject& object);
     void clearSnapshot();
+
+  private:
+    // Where each recorded object is in sceneObjects (plus one; 0: nowhere), by the slot of its
+    // handle: a stage build records a thousand objects in one frame, without a map node each.
+    std::vector<uint32_t> sceneObjectSlots_;
 };
 
 // One equipment piece: its template key, the name of the object it hangs under ("" = the

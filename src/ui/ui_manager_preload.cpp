@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr const char* kBackdropPath = "Prefabs/Props/BackgroundPlayer";
+
 // Stores the created screen in its field, takes its component and hides it.
 template <class C>
 std::function<void(engine::GameObject*)> takeScreen(engine::Ref<engine::GameObject>& object,
@@ -77,6 +79,8 @@ engine::Task UIManager::Preload() {
     for (const char* name : {"Tutorial", "Gameplay", "Win", "LeaveConfirm", "Lose", "Currency",
                              "Shop", "Pause", "SaveNotice"})
         engine::Resources::loadAsync<engine::Template>(std::string(UI_PATH) + name);
+    // So is the backdrop's: its load below, synchronous, then finds it decoded.
+    engine::Resources::loadAsync<engine::Template>(kBackdropPath);
     co_await screen("MainMenu", takeScreen(UIMainMenu, uiMainMenu));
     // The cross-promotion panel lives in the main menu.
     if (engine::GameObject* menu = UIMainMenu.get())
@@ -105,8 +109,7 @@ engine::Task UIManager::Preload() {
     co_await screen("SaveNotice", takeScreen(UISaveNotice, uiSaveNotice));
     co_await engine::nextPhysicsStep();
 
-    if (const auto backdrop =
-            engine::Resources::load<engine::Template>("Prefabs/Props/BackgroundPlayer")) {
+    if (const auto backdrop = engine::Resources::load<engine::Template>(kBackdropPath)) {
         shopBack = engine::instantiate(*backdrop);
         if (engine::GameObject* b = shopBack.get()) b->setActive(false);
     }

@@ -70,3 +70,38 @@ TEST(FrameOrderTest, ModulesAndTasksRunAtTheFramePointsInTheDocumentedOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FirstModule : EngineModule {};
+// Asks, as it goes, whether the module added before it is still there.
+struct SecondModule : EngineModule {
+    explicit SecondModule(EngineModule** seen) : seen_(seen) {}
+    ~SecondModule() override { *seen_ = Engine::current().module<FirstModule>(); }
+    EngineModule** seen_;
+};
+struct ThirdModule : SecondModule {
+    using SecondModule::SecondModule;
+};
+
+}  // namespace
+
+TEST(FrameOrderTest, ModulesAreFoundByTypeWhileTheyLiveAndNotOnceTheyAreGone) {
+    EngineModule* seenBySecond = reinterpret_cast<EngineModule*>(1);
+    EngineModule* seenByThird = reinterpret_cast<EngineModule*>(1);
+    {
+        Engine engine;
+        EXPECT_EQ(engine.module<FirstModule>(), nullptr);
+        auto& first = engine.addModule(std::make_unique<FirstModule>());
+        auto& second = engine.addModule(std::make_unique<SecondModule>(&seenBySecond));
+        auto& third = engine.addModule(std::make_unique<ThirdModule>(&seenByThird));
+        for (int i = 0; i < 2; ++i) {  // found, then remembered
+            EXPECT_EQ(engine.module<FirstModule>(), &first);
+            EXPECT_EQ(engine.module<SecondModule>(), &second);  // the first that is one
+            EXPECT_EQ(engine.module<ThirdModule>(), &third);
+        }
+    }
+    // The modules go in the order they were added: the first is gone before the others ask.
+    EXPECT_EQ(seenBySecond, nullptr);
+    EXPECT_EQ(seenByThird, nullptr);
+}

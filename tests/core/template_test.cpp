@@ -348,6 +348,11 @@ TEST_F(TemplateTest, MalformedTemplatesAreReportedOnceAndLeaveNothing) {
         {R"({"name": "X", "colour": 3})", "/colour: unknown key"},
         {R"({"name": "X", "components": [{"type": "TestPointer", "spede": 3}]})",
          "/components/0/spede: unknown field of TestPointer"},
+        // A component of many keys is read the same way as one of a few.
+        {R"({"name": "X", "components": [{"type": "TestPointer", "count": 2, "k01": 1, "k02": 1,
+            "k03": 1, "k04": 1, "k05": 1, "k06": 1, "k07": 1, "k08": 1, "k09": 1, "k10": 1,
+            "k11": 1, "k12": 1}]})",
+         "/components/0/k01: unknown field of TestPointer"},
         {R"({"name": "X", "children": [{"template": "Prefabs/Missing"}]})",
          "template 'Prefabs/Missing' not found"},
     };

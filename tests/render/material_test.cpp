@@ -166,6 +166,23 @@ TEST_F(MaterialTest, MaterialsFromJsonAndRendererOwnCopies) {
     EXPECT_EQ(rc.sharedMaterial()->shader().name, "Toon");
 }
 
+TEST_F(MaterialTest, TheSharedMaterialFollowsItsShaderWhenTheResourcesChange) {
+    const auto first = Material::shared("Toon");
+    EXPECT_EQ(Material::shared("Toon"), first);
+    EXPECT_EQ(first->shaderRef(), Shader::find("Toon"));
+    // Resources elsewhere without the shader: the fallback; back again: the shader as loaded
+    // now, not the one the first material was made with.
+    const auto empty = std::filesystem::temp_directory_path() / "glimmet-material-test-empty";
+    std::filesystem::create_directories(empty);
+    Resources::setRoot(empty);
+    EXPECT_EQ(Material::shared("Toon")->shaderRef(), Shader::fallback());
+    Resources::setRoot(std::filesystem::path(GLIMMET_TEST_CONTENT_DIR) / "resources");
+    const auto again = Material::shared("Toon");
+    EXPECT_EQ(again->shaderRef(), Shader::find("Toon"));
+    EXPECT_NE(again->shaderRef(), first->shaderRef());
+    EXPECT_EQ(Material::shared("Toon"), again);
+}
+
 TEST_F(MaterialTest, TemplatesNameMeshesMaterialsCamerasLightsAndParticles) {
     Engine engine;
     Template t;

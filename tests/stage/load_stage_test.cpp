@@ -300,6 +300,19 @@ TEST_F(LoadStageTest, AStageBuiltAheadEqualsOneBuiltFromItsFile) {
     }
 }
 
+// A stage file that changed after it was read ahead is built as it reads now.
+TEST_F(LoadStageTest, AStageFileChangedAfterItWasReadAheadIsBuiltAsItStandsNow) {
+    writeStage(5, stage(3, 1));
+    const engine::TaskHandle ahead = engine::startTask(*gm, gm->PrefetchStage(5));
+    for (int i = 0; i < 200 && engine::isTaskRunning(ahead); ++i) eng.frame();
+    ASSERT_FALSE(engine::isTaskRunning(ahead));
+    writeStage(5, stage(4, 2));
+    load(5);
+    EXPECT_EQ(gm->environment->childCount(), 6u);
+    EXPECT_EQ(gm->sections.size(), 2u);
+    EXPECT_FLOAT_EQ(gm->environment->child(3)->transform().position().x, 3.0f);
+}
+
 TEST_F(LoadStageTest, EmptyObjectListBuildsNothingAndTellsTheOverlayZero) {
     writeStage(4, R"({"objs": [], "ds": "1;Prefabs/Prop"})");
     load(4);

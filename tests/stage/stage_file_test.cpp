@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
+#include "platform/core/engine.h"
 #include "platform/storage/record_json.h"
 #include "stage/key_map.h"
 #include "stage/stage_file.h"
@@ -160,6 +162,43 @@ TEST(StageFileTest, EveryShippedStageReads) {
         ++files;
     }
     EXPECT_GE(files, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageSnapshotTest, OneEntryPerObjectInTheOrderFirstRecordedEvenWhenSlotsAreReused) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.scene();
+    E_Environment env;
+    engine::GameObject& a = scene.createObject("A");
+    engine::GameObject& b = scene.createObject("B", &a);
+    a.transform().setPosition({1, 0, 0});
+    env.snapshot(a);
+    env.snapshot(b);
+    a.transform().setPosition({2, 0, 0});
+    env.snapshot(a);  // replaces A's entry, in its place
+    ASSERT_EQ(env.sceneObjects.size(), 2u);
+    EXPECT_EQ(env.sceneObjects[0].first.get(), &a);
+    EXPECT_FLOAT_EQ(env.sceneObjects[0].second.p.x, 2);
+    EXPECT_EQ(env.sceneObjects[1].first.get(), &b);
+    EXPECT_FLOAT_EQ(env.sceneObjects[1].second.p.x, 1) << "B as recorded, below A at 1";
+    // Objects made after B is gone may take its handle's slot: each is an object of its own.
+    const uint32_t slotOfB = b.id().index;
+    scene.destroyImmediate(b);
+    bool reused = false;
+    for (int i = 0; i < 4; ++i) {
+        engine::GameObject& c = scene.createObject("C" + std::to_string(i));
+        reused = reused || c.id().index == slotOfB;
+        env.snapshot(c);
+    }
+    EXPECT_TRUE(reused);
+    EXPECT_EQ(env.sceneObjects.size(), 6u);
+    EXPECT_FALSE(env.sceneObjects[1].first);
+    env.clearSnapshot();
+    env.snapshot(a);
+    EXPECT_EQ(env.sceneObjects.size(), 1u);
 }
 
 }  // namespace

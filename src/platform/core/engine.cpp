@@ -46,6 +46,8 @@ Engine::~Engine() {
     // The scene goes first: destroy hooks may still stop tasks or talk to modules. Then the
     // modules in the order they were added, the standard ones (the task scheduler) first.
     scene_.reset();
+    tearingDown_ = true;
+    foundModules_.clear();
     for (auto& m : modules_) m.reset();
     modules_.clear();
     // The run's state goes last, once no engine is current any more (and no other thread is

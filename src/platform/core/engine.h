@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <thread>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/frame_stats.h"
@@ -88,10 +91,20 @@ class Engine {
     // order, before any other.
     using ModuleFactory = std::unique_ptr<EngineModule> (*)();
     static bool registerStandardModule(ModuleFactory factory);
+    // The first module that is an M, or null. Components ask as they are enabled (colliders
+    // for the physics world, animators for theirs), a thousand times in the frame that builds
+    // a stage: on the engine's own thread a module once found is remembered by type.
     template <class M>
     M* module() const {
+        const bool remember = !tearingDown_ && std::this_thread::get_id() == thread_;
+        if (remember)
+            for (const auto& [type, found] : foundModules_)
+                if (*type == typeid(M)) return static_cast<M*>(found);
         for (const auto& m : modules_)
-            if (M* found = dynamic_cast<M*>(m.get())) return found;
+            if (M* found = dynamic_cast<M*>(m.get())) {
+                if (remember) foundModules_.emplace_back(&typeid(M), found);
+                return found;
+            }
         return nullptr;
     }
 
@@ -114,6 +127,10 @@ class Engine {
     std::unique_ptr<RunContext> run_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    // Modules found by type (module<M>); forgotten when the modules go.
+    mutable std::vector<std::pair<const std::type_info*, void*>> foundModules_;
+    std::thread::id thread_ = std::this_thread::get_id();
+    bool tearingDown_ = false;
     FrameStats stats_;
     double accumulator_ = 0;
     double lastClock_ = -1;

@@ -118,7 +118,9 @@ class GameObject final : public Object {
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         visit(includeInactive, [&](const GameObject& go) {
-            for (T* t : go.getComponents<T>()) out.push_back(t);
+            for (const auto& c : go.components_)
+                if (!c->destroyed_)
+                    if (T* t = componentCast<T>(c.get())) out.push_back(t);
             return true;
         });
         return out;

@@ -10,21 +10,61 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_state.h"
 #include "platform/resources/field_reader.h"
+#include "platform/task/background.h"
 
 namespace engine {
 namespace {
 
+bool uvMatches(const CollisionMesh& m) {
+    return (m.uv0.empty() || m.uv0.size() == m.positions.size()) &&
+           (m.uv1.empty() || m.uv1.size() == m.positions.size());
+}
+
+bool indicesMatch(const CollisionMesh& m) {
+    return m.indices.size() % 3 == 0 &&
+           std::all_of(m.indices.begin(), m.indices.end(),
+                       [&](uint32_t i) { return i < m.positions.size(); });
+}
+
 // The Bullet side of one mesh (its triangle tree), shared by every collider built from it.
+// The tree is built on a background worker from the moment a collider is given the mesh
+// (building it takes milliseconds for a ground): the physics step that first needs it finds
+// it made, or waits for it there (see ready).
 struct MeshShapeData {
+    MeshShapeData() = default;
+    MeshShapeData(const MeshShapeData&) = delete;
+    MeshShapeData& operator=(const MeshShapeData&) = delete;
+    // The worker holds this object's address until its job has run.
+    ~MeshShapeData() { ready(); }
+
+    // Returns once the tree exists: work no worker has taken yet is done here, work a worker
+    // is doing is waited for (the main thread then blocks, spending no time on it).
+    void ready() {
+        if (building) building->wait(/*runHere=*/true);
+        building.reset();
+    }
+
     std::shared_ptr<const CollisionMesh> mesh;
     btTriangleIndexVertexArray triangles;
     std::unique_ptr<btBvhTriangleMeshShape> tree;
+    std::shared_ptr<BackgroundJob> building;  // main thread only
 };
 
-std::shared_ptr<MeshShapeData> shapeDataFor(const std::shared_ptr<const CollisionMesh>& mesh) {
+// Whether Bullet can be handed the mesh: indices within the vertices, texture coordinates
+// (when present) one per vertex, and at least one triangle.
+bool usable(const CollisionMesh& mesh) {
+    return uvMatches(mesh) && indicesMatch(mesh) && mesh.triangleCount() > 0;
+}
+
+// The shape data of a mesh, its tree built ahead (ahead) or here. Main thread only.
+std::shared_ptr<MeshShapeData> shapeDataFor(const std::shared_ptr<const CollisionMesh>& mesh,
+                                            bool ahead) {
     // A live entry holds its mesh, so a mesh's address is not reused while the entry lives.
     static std::map<const CollisionMesh*, std::weak_ptr<MeshShapeData>> cache;
-    if (auto data = cache[mesh.get()].lock()) return data;
+    if (auto data = cache[mesh.get()].lock()) {
+        if (!ahead) data->ready();
+        return data;
+    }
     auto data = std::make_shared<MeshShapeData>();
     data->mesh = mesh;
     btIndexedMesh part;
@@ -37,7 +77,14 @@ std::shared_ptr<MeshShapeData> shapeDataFor(const std::shared_ptr<const Collisio
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
     data->triangles.addIndexedMesh(part, PHY_INTEGER);
-    data->tree = std::make_unique<btBvhTriangleMeshShape>(&data->triangles, true);
+    // The tree reads only the mesh and the triangle array, which nothing changes any more.
+    const auto build = [d = data.get()] {
+        d->tree = std::make_unique<btBvhTriangleMeshShape>(&d->triangles, true);
+    };
+    if (ahead)
+        data->building = runInBackground(build);
+    else
+        build();
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     cache[mesh.get()] = data;
     return data;
@@ -71,6 +118,8 @@ void MeshCollider::PlaneFields::readFields(FieldReader& r) {
 
 void MeshCollider::setMesh(std::shared_ptr<const CollisionMesh> mesh) {
     mesh_ = std::move(mesh);
+    // Held until the collider goes, so that the tree built ahead is there when it is needed.
+    treeAhead_ = mesh_ && usable(*mesh_) ? shapeDataFor(mesh_, /*ahead=*/true) : nullptr;
 }
 
 void MeshCollider::readFields(FieldReader& r) {
@@ -100,13 +149,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::createShape(ColliderState& state
         state.shapeData.reset();
         return nullptr;
     }
-    const bool uvOk = (mesh->uv0.empty() || mesh->uv0.size() == mesh->positions.size()) &&
-                      (mesh->uv1.empty() || mesh->uv1.size() == mesh->positions.size());
-    const bool indicesOk = mesh->indices.size() % 3 == 0 &&
-                           std::all_of(mesh->indices.begin(), mesh->indices.end(),
-                                       [&](uint32_t i) { return i < mesh->positions.size(); });
-    if (!uvOk || !indicesOk || mesh->triangleCount() == 0) {
-        if (!uvOk || !indicesOk)
+    if (!usable(*mesh)) {
+        if (!uvMatches(*mesh) || !indicesMatch(*mesh))
             logError("MeshCollider on '" + gameObject().path() +
                      "': mesh has indices beyond its vertices or texture coordinates that do "
                      "not match them; the collider is left out");
@@ -116,7 +160,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::createShape(ColliderState& state
         state.shapeData = std::move(empty);
         return nullptr;
     }
-    auto data = shapeDataFor(mesh);
+    auto data = shapeDataFor(mesh, /*ahead=*/false);
     auto shape =
         std::make_unique<btScaledBvhTriangleMeshShape>(data->tree.get(), btVector3(1, 1, 1));
     state.shapeData = std::move(data);

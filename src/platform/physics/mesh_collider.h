@@ -19,6 +19,8 @@ namespace engine {
 class MeshCollider final : public Collider {
   public:
     const std::shared_ptr<const CollisionMesh>& mesh() const { return mesh_; }
+    // Starts building the mesh's triangle tree on a background worker (one per mesh, shared),
+    // so that the collider's first physics step does not build it.
     void setMesh(std::shared_ptr<const CollisionMesh> mesh);
 
     // Texture coordinates (first and second set) at a world point on a triangle of the mesh
@@ -41,6 +43,7 @@ class MeshCollider final : public Collider {
     bool shapeOutdated(const ColliderState& state) const override;
 
     std::shared_ptr<const CollisionMesh> mesh_;
+    std::shared_ptr<void> treeAhead_;  // the shared triangle tree of mesh_, being built
 };
 
 }  // namespace engine

@@ -181,13 +181,28 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& def, std::str
 }
 
 std::shared_ptr<const Material> Material::shared(std::string_view shaderName) {
-    // Remade when the shader resource changes (a run may point the resources elsewhere).
-    static std::map<std::string, std::shared_ptr<const Material>, std::less<>> made;
+    // Remade when the shader resource changes (a run may point the resources elsewhere). A
+    // shader found under the resources' current cache generation is still the one its path
+    // loads: every renderer without a material of its own asks here as it wakes, and skips
+    // the lookup. A missing shader is looked for again each time.
+    struct Made {
+        std::shared_ptr<const Material> material;
+        uint64_t generation = 0;
+        bool found = false;
+    };
+    static std::map<std::string, Made, std::less<>> made;
+    auto it = made.find(shaderName);
+    if (it == made.end()) it = made.emplace(std::string(shaderName), Made{}).first;
+    Made& m = it->second;
+    const uint64_t generation = Resources::cacheGeneration();
+    if (m.material && m.found && m.generation == generation) return m.material;
     auto shader = Resources::load<Shader>("Shaders/" + std::string(shaderName));
+    m.found = shader != nullptr;
+    m.generation = generation;
     if (!shader) shader = Shader::fallback();
-    auto& m = made[std::string(shaderName)];
-    if (!m || m->shaderRef() != shader) m = std::make_shared<Material>(shader);
-    return m;
+    if (!m.material || m.material->shaderRef() != shader)
+        m.material = std::make_shared<Material>(shader);
+    return m.material;
 }
 
 void readMaterialField(FieldReader& r, std::string_view key, std::shared_ptr<const Material>& out) {

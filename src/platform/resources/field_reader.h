@@ -55,9 +55,13 @@ using FieldLister = std::function<void(std::string_view key, FieldAddress field)
 class FieldReader {
   public:
     FieldReader(const nlohmann::json& object, std::string jsonPath, BuildContext& context)
-        : object_(object), path_(std::move(jsonPath)), context_(context) {}
+        : object_(object), path_(std::move(jsonPath)), context_(context) {
+        indexKeys();
+    }
     FieldReader(const nlohmann::json& empty, BuildContext& context, FieldLister lister)
-        : object_(empty), context_(context), lister_(std::move(lister)) {}
+        : object_(empty), context_(context), lister_(std::move(lister)) {
+        indexKeys();
+    }
 
     template <class T>
     void operator()(std::string_view key, T& field) {
@@ -89,7 +93,7 @@ class FieldReader {
         fail(at, "unknown name '" + v->get<std::string>() + "' (expected one of " + allowed + ")");
     }
 
-    bool has(std::string_view key) const { return object_.contains(key); }
+    bool has(std::string_view key) const;
     // The raw value (marked as used), or null when absent.
     const nlohmann::json* take(std::string_view key);
     void fail(const std::string& jsonPath, const std::string& problem);
@@ -231,10 +235,26 @@ class FieldReader {
                                      }});
     }
 
+    // A component asks for every field it has, most of them absent from its object: an
+    // object of a few keys has them listed here once (length first), so that each question
+    // is a few comparisons of lengths instead of a search of the object's tree of strings.
+    struct Key {
+        const std::string* name;
+        const nlohmann::json* value;
+        bool taken;
+    };
+    static constexpr size_t kListedKeys = 12;
+    void indexKeys();
+    // The position of key in keys_, or keyCount_ when the object lacks it.
+    size_t listedAt(std::string_view key) const;
+
     const nlohmann::json& object_;
     std::string path_;
     BuildContext& context_;
-    // The object's own key strings that reads asked for (few per object: a list beats a set).
+    std::array<Key, kListedKeys> keys_;
+    size_t keyCount_ = 0;
+    bool listed_ = false;  // the object's keys are in keys_ (else taken_ and the tree)
+    // The object's own key strings that reads asked for, when it has too many keys to list.
     std::vector<const std::string*> taken_;
     FieldLister lister_;
 };

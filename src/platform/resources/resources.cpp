@@ -1,5 +1,6 @@
 #include "platform/resources/resources.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -26,6 +27,7 @@ struct Registry {
     std::unordered_map<std::type_index, Loader> loaders;
     std::mutex cacheMutex;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+    std::atomic<uint64_t> generation{0};
 };
 
 Registry& registry() {
@@ -103,6 +105,11 @@ void Resources::clearCache() {
     Registry& r = registry();
     std::lock_guard lock(r.cacheMutex);
     r.cache.clear();
+    r.generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Resources::cacheGeneration() {
+    return registry().generation.load(std::memory_order_relaxed);
 }
 
 bool Resources::isSafePath(std::string_view path) {

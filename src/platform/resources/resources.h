@@ -99,6 +99,10 @@ class Resources {
     }
 
     static void clearCache();
+    // Grows each time the cache is emptied (a new root clears it too). While it holds, a path
+    // that loaded keeps loading the very same resource, so what was derived from one may be
+    // kept instead of looking it up again.
+    static uint64_t cacheGeneration();
     // True when the path is a plain relative resource path (no "..", not absolute).
     static bool isSafePath(std::string_view path);
 

@@ -1,7 +1,9 @@
 #include "platform/resources/template.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
@@ -15,9 +17,12 @@ namespace {
 using nlohmann::json;
 
 // Keys the builder reads itself; anything else on an object is a mistake in the file.
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name",     "tag",   "layer",      "active",   "position",
-    "rotation", "scale", "components", "children", "template"};
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer", "active",
+                                            "position", "rotation", "scale", "components",
+                                            "children", "template"};
+bool isObjectKey(std::string_view key) {
+    return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+}
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled"};
 constexpr int kMaxNesting = 16;
 // Bounds on one build, counted over nested templates too: the depth of the object tree (which
@@ -191,7 +196,7 @@ class Builder {
             return nullptr;
         }
         for (auto it = def.begin(); it != def.end(); ++it)
-            if (!kObjectKeys.count(it.key())) {
+            if (!isObjectKey(it.key())) {
                 fail(ctx, at + "/" + it.key(), "unknown key");
                 return nullptr;
             }
