@@ -200,7 +200,7 @@ engine::Task GameManager::restore(uint64_t run) {
         // new stamp by now and is put back too.
         if (t.worldStamp() == reset.placedAt) continue;
         t.setPosition(reset.p.vec());
-        t.setEulerAngles(reset.r().vec());
+        t.setRotation(reset.rotation);
         t.setLocalScale(reset.s.vec());
         reset.placedAt = t.worldStamp();
     }

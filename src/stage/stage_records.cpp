@@ -22,11 +22,6 @@ void E_Environment::snapshot(engine::GameObject& object) {
     sceneObjectSlots_[slot] = uint32_t(sceneObjects.size());
 }
 
-Vector E_Reset::r() const {
-    // The angles Transform::eulerAngles gives for this rotation.
-    return Vector::of(engine::eulerFromQuat(rotation));
-}
-
 void E_Environment::clearSnapshot() {
     sceneObjects.clear();
     sceneObjectSlots_.clear();

@@ -44,14 +44,14 @@ struct E_Object {
     Vector& Rotation() { return r; }
 };
 
-// Start placement of one built object: world position, world Euler angles, local scale.
-// The angles are kept as the world rotation they are read from, and read from it only when
-// asked for: a stage build records a thousand placements, and most are never put back.
+// Start placement of one built object: world position, world rotation, local scale. The
+// rotation is kept as the transform holds it, not as Euler angles: a stage build records a
+// thousand placements, and a restore puts the kept rotation back exactly, with no conversion
+// either way.
 struct E_Reset {
     Vector p;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector s;
-    Vector r() const;
     // The transform's world stamp when it was last put at this placement (runtime only): an
     // object still holding it has not moved since, and a restore leaves it as it is.
     uint64_t placedAt = 0;

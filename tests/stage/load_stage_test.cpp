@@ -91,7 +91,10 @@ TEST_F(LoadStageTest, RestoreReadsNoFileCreatesNothingAndPutsEverythingBack) {
     engine::GameObject* root = gm->environment.get();
     engine::GameObject* prop = root->child(0);
     const glm::vec3 top = prop->find("Top")->transform().position();
+    engine::Transform& section = gm->sections[0]->transform();
+    const glm::quat sectionTurn = section.rotation();
     prop->transform().setPosition({5, 5, 5});
+    section.setEulerAngles({10, 20, 30});
     prop->find("Top")->transform().setLocalScale(glm::vec3(3));
     engine::GameObject* group = gm->sections[0]->gameObject().find("Group");
     group->transform().setLocalScale(glm::vec3(0));
@@ -109,6 +112,7 @@ TEST_F(LoadStageTest, RestoreReadsNoFileCreatesNothingAndPutsEverythingBack) {
     EXPECT_EQ(prop->find("Top")->transform().localScale(), glm::vec3(1));
     EXPECT_TRUE(engine::approxEqual(prop->find("Top")->transform().position(), top));
     EXPECT_EQ(group->transform().localScale(), glm::vec3(1));
+    EXPECT_GT(std::abs(glm::dot(section.rotation(), sectionTurn)), 1 - 1e-6f) << "turned back";
     for (const auto& s : gm->sections) EXPECT_FALSE(s->gameObject().activeSelf());
     EXPECT_EQ(gm->currSection, -1);
     EXPECT_EQ(overlay->totalSections, 2);
