@@ -36,13 +36,7 @@ void CasterBatch::draw() {
     if (indices_.empty()) return;
     if (!vao_ || context_ != liveContext()) {
         context_ = liveContext();
-        glGenVertexArrays(1, &vao_);
-        glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ebo_);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-        setVertexAttributes(GLsizei(sizeof(glm::vec3)), {{0, 3, 0}});
+        createIndexedVertexArray(vao_, vbo_, ebo_, GLsizei(sizeof(glm::vec3)), {{0, 3, 0}});
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -82,16 +82,11 @@ GlRenderBackend::GlRenderBackend(std::unique_ptr<Window> window) : window_(std::
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     gl::applySampling(FilterMode::Point, WrapMode::Repeat);
 
-    glGenVertexArrays(1, &particleVao_);
-    glGenBuffers(1, &particleVbo_);
-    glGenBuffers(1, &particleEbo_);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
-    gl::setVertexAttributes(GLsizei(sizeof(ParticleVertex)),
-                            {{0, 3, offsetof(ParticleVertex, position)},
-                             {2, 2, offsetof(ParticleVertex, uv)},
-                             {4, 4, offsetof(ParticleVertex, color)}});
+    gl::createIndexedVertexArray(particleVao_, particleVbo_, particleEbo_,
+                                 GLsizei(sizeof(ParticleVertex)),
+                                 {{0, 3, offsetof(ParticleVertex, position)},
+                                  {2, 2, offsetof(ParticleVertex, uv)},
+                                  {4, 4, offsetof(ParticleVertex, color)}});
     glVertexAttrib3f(1, 0, 1, 0);
     glVertexAttrib2f(3, 0, 0);
     glBindVertexArray(0);

@@ -84,20 +84,15 @@ const GlMesh& meshFor(const Mesh& mesh) {
     if (GlMesh* m = current<GlMesh>(mesh.gpu(), mesh.version())) return *m;
     auto m = std::make_unique<GlMesh>();
     m->context = liveContext();
-    glGenVertexArrays(1, &m->vao);
-    glGenBuffers(1, &m->vbo);
-    glGenBuffers(1, &m->ebo);
-    glBindVertexArray(m->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    createIndexedVertexArray(m->vao, m->vbo, m->ebo, GLsizei(sizeof(Vertex)),
+                             {{0, 3, offsetof(Vertex, position)},
+                              {1, 3, offsetof(Vertex, normal)},
+                              {2, 2, offsetof(Vertex, uv0)},
+                              {3, 2, offsetof(Vertex, uv1)}});
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    setVertexAttributes(GLsizei(sizeof(Vertex)), {{0, 3, offsetof(Vertex, position)},
-                                                  {1, 3, offsetof(Vertex, normal)},
-                                                  {2, 2, offsetof(Vertex, uv0)},
-                                                  {3, 2, offsetof(Vertex, uv1)}});
     // Meshes carry no colour: attribute 4 reads the constant white.
     glDisableVertexAttribArray(4);
     glVertexAttrib4f(4, 1, 1, 1, 1);
@@ -112,6 +107,17 @@ void setVertexAttributes(GLsizei stride, std::initializer_list<VertexAttribute> 
         glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(a.offset));
     }
+}
+
+void createIndexedVertexArray(GLuint& vao, GLuint& vbo, GLuint& ebo, GLsizei stride,
+                              std::initializer_list<VertexAttribute> attributes) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    setVertexAttributes(stride, attributes);
 }
 
 void applySampling(FilterMode filter, WrapMode wrap) {

@@ -19,6 +19,10 @@ struct VertexAttribute {
 // buffer, whose vertices are `stride` bytes apart. Locations are those shaders declare through
 // "Engine/Attributes.glsl" (shader_includes.cpp).
 void setVertexAttributes(GLsizei stride, std::initializer_list<VertexAttribute> attributes);
+// Creates a vertex array with a vertex and an index buffer of its own, its attributes set as
+// setVertexAttributes does, and leaves all three bound.
+void createIndexedVertexArray(GLuint& vao, GLuint& vbo, GLuint& ebo, GLsizei stride,
+                              std::initializer_list<VertexAttribute> attributes);
 
 // A mesh's vertex array, uploaded on first use and again when the mesh changes.
 struct GlMesh : GpuObject {

@@ -65,20 +65,14 @@ size_t GlPainter::RunKeyHash::operator()(const RunKey& k) const {
 }
 
 GlPainter::GlPainter() {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ebo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    setVertexAttributes(GLsizei(sizeof(PainterVertex)),
-                        {{0, 2, offsetof(PainterVertex, position)},
-                         {1, 2, offsetof(PainterVertex, uv)},
-                         {2, 4, offsetof(PainterVertex, colour)},
-                         {3, 2, offsetof(PainterVertex, local)},
-                         {4, 4, offsetof(PainterVertex, shape)},
-                         {5, 4, offsetof(PainterVertex, borderColour)},
-                         {6, 2, offsetof(PainterVertex, borderMode)}});
+    createIndexedVertexArray(vao_, vbo_, ebo_, GLsizei(sizeof(PainterVertex)),
+                             {{0, 2, offsetof(PainterVertex, position)},
+                              {1, 2, offsetof(PainterVertex, uv)},
+                              {2, 4, offsetof(PainterVertex, colour)},
+                              {3, 2, offsetof(PainterVertex, local)},
+                              {4, 4, offsetof(PainterVertex, shape)},
+                              {5, 4, offsetof(PainterVertex, borderColour)},
+                              {6, 2, offsetof(PainterVertex, borderMode)}});
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
